@@ -1,0 +1,38 @@
+#include "KonvertiereEintrag.h"
+
+#include <cstring>
+
+std::optional<std::string_view> Spanne(std::string_view eintrag) {
+    constexpr int AnfangNach = 11;
+    constexpr int EndeVor = 13;
+    if (eintrag.size() < static_cast<std::size_t>(EndeVor))
+        return std::nullopt;
+    const char* p = eintrag.data();
+    const char* const ende = p + eintrag.size();
+    const char* anfang = nullptr;
+    for (int n = 1;; ++n) {
+        p = static_cast<const char*>(std::memchr(p, Trenner, static_cast<std::size_t>(ende - p)));
+        if (p == nullptr)
+            return std::nullopt;
+        if (n == AnfangNach)
+            anfang = p + 1;
+        if (n == EndeVor)
+            return std::string_view(anfang, static_cast<std::size_t>(p - anfang));
+        ++p;
+    }
+}
+
+bool KonvertiereEintrag(std::string_view eintrag, std::string& ziel) {
+    const std::optional<std::string_view> spanne = Spanne(eintrag);
+    if (!spanne)
+        return false;
+    ziel.append(Praefix).append(*spanne).append(Suffix);
+    return true;
+}
+
+std::optional<std::string> KonvertiereEintrag(std::string_view eintrag) {
+    std::string datensatz;
+    if (!KonvertiereEintrag(eintrag, datensatz))
+        return std::nullopt;
+    return datensatz;
+}

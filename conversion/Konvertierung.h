@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Dateien.h"
+#include "ZeilenLeser.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+struct Konvertierungsergebnis {
+    enum class Art {
+        Fertig,             // every record written and the output in place
+        EingabeFehler,      // the input could not be opened or read
+        Utf16,              // the input starts with a UTF-16 byte-order mark
+        UngueltigerEintrag, // a non-empty line holds fewer than 13 separators
+        AusgabeFehler,      // the output could not be created, written or put in place
+        Abgebrochen,        // the caller cancelled
+    };
+    Art art = Art::Fertig;
+    int fehlernummer = 0;          // EingabeFehler, AusgabeFehler
+    std::uint64_t zeile = 0;       // UngueltigerEintrag
+    std::uint64_t datensaetze = 0; // records converted
+};
+
+// Reports progress now and then: bytes read so far and the input's size. Returning false
+// cancels the conversion.
+using Fortschritt = std::function<bool(std::uint64_t gelesen, std::uint64_t gesamt)>;
+
+// A line of nothing but blanks and tabs, or of nothing at all, is an empty item.
+bool IstLeer(std::string_view zeile);
+
+// Converts every line of `leser` (Beginne already called) into `ausgabe`: one record per
+// non-empty line, each followed by CR LF, a UTF-8 byte-order mark kept in front. Stops at
+// the first line that is no valid item. Does not put the output in place.
+Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
+                                  const Fortschritt& fortschritt = {}, std::uint64_t gesamt = 0);
+
+// Converts the file `eingabe` into the file `ausgabe`. The output replaces an existing file
+// only when the whole conversion succeeded; otherwise nothing of it remains.
+Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& eingabe,
+                                        const QString& ausgabe,
+                                        const Fortschritt& fortschritt = {});

@@ -1,0 +1,97 @@
+#include "Konvertierungslauf.h"
+
+namespace {
+using Art = Konvertierungsergebnis::Art;
+
+const QString NichtsGeschrieben = QStringLiteral("Es wurde nichts geschrieben.");
+const QString NichtsGeaendert =
+    QStringLiteral("Es wurde nichts geschrieben; eine vorhandene Ausgabedatei ist unverändert.");
+
+QString Zitat(const QString& pfad) {
+    return QStringLiteral("„%1“").arg(pfad);
+}
+} // namespace
+
+QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& eingabe,
+                      const QString& ausgabe) {
+    switch (ergebnis.art) {
+    case Art::EingabeFehler:
+        return QStringLiteral("Die Eingabedatei %1 kann nicht gelesen werden:\n%2\n\n%3")
+            .arg(Zitat(eingabe), Fehlertext(ergebnis.fehlernummer), NichtsGeaendert);
+    case Art::Utf16:
+        return QStringLiteral("Die Eingabedatei %1 ist im Format UTF-16 gespeichert. "
+                              "Kelro5-Routendateien sind Textdateien mit 8-Bit-Zeichen oder "
+                              "UTF-8.\n\n%2")
+            .arg(Zitat(eingabe), NichtsGeschrieben);
+    case Art::UngueltigerEintrag:
+        return QStringLiteral("Zeile %1 der Eingabedatei %2 ist kein gültiger Routeneintrag: "
+                              "sie enthält weniger als 13 Trennzeichen „|“.\n\nDie Datei ist "
+                              "keine gültige Kelro5-Routendatei. %3")
+            .arg(QString::number(ergebnis.zeile), Zitat(eingabe), NichtsGeaendert);
+    case Art::AusgabeFehler:
+        return QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
+            .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer), NichtsGeaendert);
+    case Art::Fertig:
+    case Art::Abgebrochen:
+        break;
+    }
+    return {};
+}
+
+void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen,
+                            Dateisystem& dateien, Fortschrittsanzeige* anzeige) {
+    const QString eingabe = fenster.Eingabepfad();
+    const QString ausgabe = fenster.Ausgabepfad();
+
+    if (eingabe == ausgabe) {
+        meldungen.MsgBox(Texte::Identisch, StilOK, Texte::TitelFehler);
+        return;
+    }
+    if (eingabe.isEmpty() || ausgabe.isEmpty()) {
+        meldungen.MsgBox(eingabe.isEmpty() ? Texte::KeineEingabe : Texte::KeineAusgabe, StilOK,
+                         Texte::TitelFehler);
+        return;
+    }
+    // Two names of one file (a link, "//", a case-insensitive file system) are equal too:
+    // the output would destroy its own input.
+    if (dateien.Dieselbe(eingabe, ausgabe)) {
+        meldungen.MsgBox(Texte::Identisch, StilOK, Texte::TitelFehler);
+        return;
+    }
+
+    const Fund fund = dateien.Pruefe(ausgabe);
+    switch (fund.art) {
+    case Fund::Art::Nichts:
+        break;
+    case Fund::Art::Datei:
+        if (meldungen.MsgBox(Texte::Existiert, StilJaNein, Texte::TitelExistiert) == AntwortNein)
+            return;
+        break;
+    case Fund::Art::Anderes:
+    case Fund::Art::Fehler:
+        meldungen.MsgBox(
+            QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
+                .arg(Zitat(ausgabe), Fehlertext(fund.fehlernummer), NichtsGeschrieben),
+            StilOK, Texte::TitelFehler);
+        return;
+    }
+
+    Fortschritt fortschritt;
+    if (anzeige != nullptr)
+        fortschritt = [anzeige](std::uint64_t gelesen, std::uint64_t gesamt) {
+            return anzeige->Melde(gelesen, gesamt);
+        };
+    const Konvertierungsergebnis ergebnis =
+        KonvertiereDatei(dateien, eingabe, ausgabe, fortschritt);
+    if (anzeige != nullptr)
+        anzeige->Schliesse();
+
+    if (ergebnis.art == Art::Abgebrochen)
+        return;
+    if (ergebnis.art != Art::Fertig) {
+        meldungen.MsgBox(Fehlermeldung(ergebnis, eingabe, ausgabe), StilOK, Texte::TitelFehler);
+        return;
+    }
+    fenster.AktualisiereAusgabeseite();
+    meldungen.MsgBox(Texte::Beendet, StilOK, Texte::TitelEnde);
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QString>
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+// Error number for an entry that exists but is neither a regular file nor a directory
+// (a FIFO, a device, a socket, a dangling symbolic link). All other numbers are errno values.
+inline constexpr int KeineGewoehnlicheDatei = -1;
+
+// The operating system's reason for an error number, in German.
+QString Fehlertext(int fehlernummer);
+
+// What stands at a path.
+struct Fund {
+    enum class Art {
+        Nichts,  // no entry
+        Datei,   // a regular file (also through a symbolic link)
+        Anderes, // an entry that is not a regular file: fehlernummer says what
+        Fehler,  // the path could not be examined: fehlernummer says why
+    };
+    Art art = Art::Nichts;
+    int fehlernummer = 0;
+};
+
+// A file opened for reading, byte by byte.
+class Eingabe {
+public:
+    virtual ~Eingabe() = default;
+    // Reads up to `max` bytes into `ziel`. Returns the number read, 0 at the end of the
+    // file, or a negative errno value.
+    virtual std::int64_t Lies(char* ziel, std::size_t max) = 0;
+    // Size of the file at opening, for progress; 0 if unknown.
+    virtual std::uint64_t Groesse() const = 0;
+};
+
+// A file being written. Nothing appears under its name before Uebernehmen succeeds;
+// an output destroyed without Uebernehmen leaves the file system as it was.
+class Ausgabe {
+public:
+    virtual ~Ausgabe() = default;
+    // Writes all `laenge` bytes. Returns 0 or an errno value.
+    virtual int Schreibe(const char* daten, std::size_t laenge) = 0;
+    // Puts the written file in place of the target. Returns 0 or an errno value;
+    // after a failure the target is unchanged.
+    virtual int Uebernehmen() = 0;
+};
+
+template <class T> struct Geoeffnet {
+    std::unique_ptr<T> datei; // null if opening failed
+    int fehlernummer = 0;
+};
+
+// The file operations of a conversion run.
+class Dateisystem {
+public:
+    virtual ~Dateisystem() = default;
+    // What stands at `pfad`; "*" and "?" are ordinary characters.
+    virtual Fund Pruefe(const QString& pfad) = 0;
+    // True if both paths name the same existing file.
+    virtual bool Dieselbe(const QString& a, const QString& b) = 0;
+    // Opens a regular file read-only; a FIFO or device is refused without waiting on it.
+    virtual Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) = 0;
+    // Starts a new file that replaces `pfad` on Uebernehmen. A symbolic link at `pfad`
+    // keeps pointing at its target, which gets the new content; an existing file's
+    // permissions are kept.
+    virtual Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) = 0;
+};
+
+// The file system of this machine.
+class PosixDateisystem final : public Dateisystem {
+public:
+    Fund Pruefe(const QString& pfad) override;
+    bool Dieselbe(const QString& a, const QString& b) override;
+    Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override;
+    Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) override;
+};

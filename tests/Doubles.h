@@ -1,0 +1,138 @@
+#pragma once
+
+// Test doubles for the runtime services: scripted message boxes, inputs and outputs in
+// memory, and a file system that records its calls and can be made to fail.
+
+#include "Dateien.h"
+#include "Meldungen.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
+
+struct Meldung {
+    QString prompt;
+    int stil = 0;
+    QString titel;
+};
+
+// Records every message box and answers questions from a script. A question without a
+// scripted answer is recorded as unexpected and answered with "Nein", the safe answer.
+class AufzeichnendeMeldungen final : public Meldungen {
+public:
+    std::vector<Meldung> meldungen;
+    std::deque<int> antworten;
+    int unerwartet = 0;
+
+    int MsgBox(const QString& prompt, int stil, const QString& titel) override {
+        meldungen.push_back({prompt, stil, titel});
+        if (stil != StilJaNein)
+            return AntwortOK;
+        if (antworten.empty()) {
+            ++unerwartet;
+            return AntwortNein;
+        }
+        const int antwort = antworten.front();
+        antworten.pop_front();
+        return antwort;
+    }
+};
+
+// An input in memory that hands out at most `stueck` bytes per read and can fail with
+// `fehler` once `fehlerNach` bytes have been read.
+class SpeicherEingabe final : public Eingabe {
+public:
+    explicit SpeicherEingabe(std::string daten, std::size_t stueck = 1 << 20)
+        : daten_(std::move(daten)), stueck_(stueck) {}
+    std::size_t fehlerNach = std::string::npos;
+    int fehler = 5; // EIO
+
+    std::int64_t Lies(char* ziel, std::size_t max) override {
+        if (pos_ >= fehlerNach)
+            return -fehler;
+        std::size_t n = std::min({max, stueck_, daten_.size() - pos_});
+        if (fehlerNach != std::string::npos)
+            n = std::min(n, fehlerNach - pos_);
+        std::memcpy(ziel, daten_.data() + pos_, n);
+        pos_ += n;
+        return static_cast<std::int64_t>(n);
+    }
+    std::uint64_t Groesse() const override { return daten_.size(); }
+
+private:
+    std::string daten_;
+    std::size_t stueck_;
+    std::size_t pos_ = 0;
+};
+
+// An output in memory; `uebernommen` tells whether it was put in place.
+class SpeicherAusgabe final : public Ausgabe {
+public:
+    std::string daten;
+    bool uebernommen = false;
+    int Schreibe(const char* d, std::size_t n) override {
+        daten.append(d, n);
+        return 0;
+    }
+    int Uebernehmen() override {
+        uebernommen = true;
+        return 0;
+    }
+};
+
+// Passes every call on to the real file system and records it; can make writing fail
+// with `schreibfehler` once `schreibbar` bytes have been written.
+class ProtokollDateisystem final : public Dateisystem {
+public:
+    QStringList aufrufe;
+    std::size_t schreibbar = std::string::npos;
+    int schreibfehler = 0;
+
+    Fund Pruefe(const QString& pfad) override {
+        aufrufe << QStringLiteral("Pruefe");
+        return echt_.Pruefe(pfad);
+    }
+    bool Dieselbe(const QString& a, const QString& b) override {
+        aufrufe << QStringLiteral("Dieselbe");
+        return echt_.Dieselbe(a, b);
+    }
+    Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override {
+        aufrufe << QStringLiteral("OeffneEingabe");
+        return echt_.OeffneEingabe(pfad);
+    }
+    Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) override {
+        aufrufe << QStringLiteral("ErzeugeAusgabe");
+        Geoeffnet<Ausgabe> aus = echt_.ErzeugeAusgabe(pfad);
+        if (aus.datei && schreibfehler != 0)
+            aus.datei =
+                std::make_unique<Versagend>(std::move(aus.datei), schreibbar, schreibfehler);
+        return aus;
+    }
+
+private:
+    class Versagend final : public Ausgabe {
+    public:
+        Versagend(std::unique_ptr<Ausgabe> echt, std::size_t rest, int fehler)
+            : echt_(std::move(echt)), rest_(rest), fehler_(fehler) {}
+        int Schreibe(const char* d, std::size_t n) override {
+            const std::size_t teil = std::min(n, rest_);
+            if (const int f = echt_->Schreibe(d, teil); f != 0)
+                return f;
+            rest_ -= teil;
+            return teil < n ? fehler_ : 0;
+        }
+        int Uebernehmen() override { return echt_->Uebernehmen(); }
+
+    private:
+        std::unique_ptr<Ausgabe> echt_;
+        std::size_t rest_;
+        int fehler_;
+    };
+
+    PosixDateisystem echt_;
+};

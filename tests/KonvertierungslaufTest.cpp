@@ -1,0 +1,332 @@
+#include "Konvertierungslauf.h"
+#include "Doubles.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class FakeFenster final : public Konvertierungsfenster {
+public:
+    QString eingabe;
+    QString ausgabe;
+    int aktualisiert = 0;
+    std::size_t meldungenVorAktualisierung = 0;
+    const AufzeichnendeMeldungen* meldungen = nullptr;
+
+    QString Eingabepfad() const override { return eingabe; }
+    QString Ausgabepfad() const override { return ausgabe; }
+    void AktualisiereAusgabeseite() override {
+        ++aktualisiert;
+        meldungenVorAktualisierung = meldungen->meldungen.size();
+    }
+};
+
+QByteArray Lies(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+QByteArray Testdatei(const char* name) {
+    return Lies(QStringLiteral(KONV_TESTDATEN "/") + QString::fromUtf8(name));
+}
+
+class Lauf : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        fenster.meldungen = &meldungen;
+    }
+
+    QString Pfad(const QString& name) const { return tmp.filePath(name); }
+
+    void Schreibe(const QString& name, const QByteArray& inhalt) const {
+        QFile f(Pfad(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(inhalt), inhalt.size());
+    }
+
+    void Starte(const QString& ein, const QString& aus) {
+        fenster.eingabe = ein;
+        fenster.ausgabe = aus;
+        FuehreKonvertierungAus(fenster, meldungen, dateien);
+    }
+
+    // Every entry of the temporary directory, hidden ones included.
+    QStringList Eintraege() const {
+        return QDir(tmp.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    }
+
+    bool DateienGeoeffnet() const {
+        return dateien.aufrufe.contains(QStringLiteral("OeffneEingabe")) ||
+               dateien.aufrufe.contains(QStringLiteral("ErzeugeAusgabe"));
+    }
+
+    void ErwarteNurMeldung(const QString& prompt, const QString& titel = Texte::TitelFehler) {
+        ASSERT_EQ(meldungen.meldungen.size(), 1u);
+        EXPECT_EQ(meldungen.meldungen[0].prompt, prompt);
+        EXPECT_EQ(meldungen.meldungen[0].stil, StilOK);
+        EXPECT_EQ(meldungen.meldungen[0].titel, titel);
+        EXPECT_EQ(fenster.aktualisiert, 0);
+    }
+
+    void ErwarteBeendet() {
+        ASSERT_EQ(meldungen.meldungen.size(), 1u);
+        EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Beendet);
+        EXPECT_EQ(meldungen.meldungen[0].stil, StilOK);
+        EXPECT_EQ(meldungen.meldungen[0].titel, Texte::TitelEnde);
+        EXPECT_EQ(fenster.aktualisiert, 1);
+        EXPECT_EQ(fenster.meldungenVorAktualisierung, 0u);
+    }
+
+    QTemporaryDir tmp;
+    FakeFenster fenster;
+    AufzeichnendeMeldungen meldungen;
+    ProtokollDateisystem dateien;
+};
+
+TEST_F(Lauf, KonvertiertReferenzdateienByteFuerByte) {
+    for (const char* name : {"kelro5-cp1252", "kelro5-utf8"}) {
+        SCOPED_TRACE(name);
+        meldungen.meldungen.clear();
+        fenster.aktualisiert = 0;
+        const QString ein = QStringLiteral("%1.rte").arg(QString::fromUtf8(name));
+        Schreibe(ein, Testdatei((std::string(name) + ".rte").c_str()));
+        const QString aus = QStringLiteral("aus-%1.rte").arg(QString::fromUtf8(name));
+        Starte(Pfad(ein), Pfad(aus));
+        ErwarteBeendet();
+        EXPECT_EQ(Lies(Pfad(aus)), Testdatei((std::string(name) + ".kelro6").c_str()));
+        EXPECT_EQ(Lies(Pfad(ein)), Testdatei((std::string(name) + ".rte").c_str()));
+    }
+    EXPECT_EQ(meldungen.unerwartet, 0);
+}
+
+TEST_F(Lauf, PrueftVorDemOeffnenUndOeffnetEingabeVorAusgabe) {
+    Schreibe(QStringLiteral("ein.rte"), "1|2|3|4|5|6|7|8|9|10|11|a|b|\n");
+    Starte(Pfad(QStringLiteral("ein.rte")), Pfad(QStringLiteral("aus.rte")));
+    ErwarteBeendet();
+    EXPECT_EQ(dateien.aufrufe,
+              QStringList({QStringLiteral("Dieselbe"), QStringLiteral("Pruefe"),
+                           QStringLiteral("OeffneEingabe"), QStringLiteral("ErzeugeAusgabe")}));
+}
+
+TEST_F(Lauf, GleicheDateiUnterJedemNamenWirdAbgelehnt) {
+    const QByteArray inhalt = "1|2|3|4|5|6|7|8|9|10|11|a|b|\n";
+    Schreibe(QStringLiteral("ein.rte"), inhalt);
+    const QString ein = Pfad(QStringLiteral("ein.rte"));
+    ASSERT_EQ(::symlink(QFile::encodeName(ein).constData(),
+                        QFile::encodeName(Pfad(QStringLiteral("link.rte"))).constData()),
+              0);
+    ASSERT_EQ(::link(QFile::encodeName(ein).constData(),
+                     QFile::encodeName(Pfad(QStringLiteral("hart.rte"))).constData()),
+              0);
+    const QString punkt = tmp.path() + QStringLiteral("/./ein.rte");
+    const QString doppelt = tmp.path() + QStringLiteral("//ein.rte");
+    const std::vector<std::pair<QString, QString>> paare = {
+        {QString(), QString()},
+        {ein, ein},
+        {ein, Pfad(QStringLiteral("link.rte"))},
+        {Pfad(QStringLiteral("link.rte")), ein},
+        {ein, Pfad(QStringLiteral("hart.rte"))},
+        {ein, punkt},
+        {doppelt, ein},
+    };
+    for (const auto& [a, b] : paare) {
+        SCOPED_TRACE((a + QStringLiteral(" / ") + b).toStdString());
+        meldungen.meldungen.clear();
+        dateien.aufrufe.clear();
+        Starte(a, b);
+        ErwarteNurMeldung(Texte::Identisch);
+        EXPECT_FALSE(DateienGeoeffnet());
+    }
+    EXPECT_EQ(Lies(ein), inhalt);
+}
+
+TEST_F(Lauf, PfadeDieSichNurImFallUnterscheidenSindVerschieden) {
+    Schreibe(QStringLiteral("route.rte"), "1|2|3|4|5|6|7|8|9|10|11|a|b|\n");
+    Starte(Pfad(QStringLiteral("route.rte")), Pfad(QStringLiteral("ROUTE.rte")));
+    ErwarteBeendet();
+    EXPECT_EQ(Lies(Pfad(QStringLiteral("ROUTE.rte"))), "[|][0][10]|||a|b[0]||\r\n");
+}
+
+TEST_F(Lauf, EinLeererPfadHatEigeneMeldung) {
+    Schreibe(QStringLiteral("ein.rte"), "x");
+    Starte(QString(), Pfad(QStringLiteral("aus.rte")));
+    ErwarteNurMeldung(Texte::KeineEingabe);
+    meldungen.meldungen.clear();
+    Starte(Pfad(QStringLiteral("ein.rte")), QString());
+    ErwarteNurMeldung(Texte::KeineAusgabe);
+    EXPECT_FALSE(DateienGeoeffnet());
+}
+
+TEST_F(Lauf, VorhandeneAusgabeBleibtBeiNeinUnveraendert) {
+    Schreibe(QStringLiteral("ein.rte"), "1|2|3|4|5|6|7|8|9|10|11|a|b|\n");
+    Schreibe(QStringLiteral(".aus.rte"), "alter Inhalt");
+    meldungen.antworten = {AntwortNein};
+    Starte(Pfad(QStringLiteral("ein.rte")), Pfad(QStringLiteral(".aus.rte")));
+    ASSERT_EQ(meldungen.meldungen.size(), 1u);
+    EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Existiert);
+    EXPECT_EQ(meldungen.meldungen[0].stil, StilJaNein);
+    EXPECT_EQ(meldungen.meldungen[0].titel, Texte::TitelExistiert);
+    EXPECT_EQ(Lies(Pfad(QStringLiteral(".aus.rte"))), "alter Inhalt");
+    EXPECT_FALSE(DateienGeoeffnet());
+    EXPECT_EQ(fenster.aktualisiert, 0);
+}
+
+TEST_F(Lauf, VorhandeneAusgabeWirdBeiJaGanzErsetztUndBehaeltIhreRechte) {
+    Schreibe(QStringLiteral("ein.rte"), "1|2|3|4|5|6|7|8|9|10|11|a|b|\n");
+    Schreibe(QStringLiteral("aus*?.rte"), QByteArray(5000, 'x'));
+    const QByteArray aus = QFile::encodeName(Pfad(QStringLiteral("aus*?.rte")));
+    ASSERT_EQ(::chmod(aus.constData(), 0640), 0);
+    meldungen.antworten = {AntwortJa};
+    Starte(Pfad(QStringLiteral("ein.rte")), Pfad(QStringLiteral("aus*?.rte")));
+    ASSERT_EQ(meldungen.meldungen.size(), 2u);
+    EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Existiert);
+    EXPECT_EQ(meldungen.meldungen[1].prompt, Texte::Beendet);
+    EXPECT_EQ(Lies(Pfad(QStringLiteral("aus*?.rte"))), "[|][0][10]|||a|b[0]||\r\n");
+    struct stat st {};
+    ASSERT_EQ(::stat(aus.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(Eintraege(), QStringList({QStringLiteral("aus*?.rte"), QStringLiteral("ein.rte")}));
+}
+
+TEST_F(Lauf, AusgabeAlsVerknuepfungErsetztDasZielUndBleibtVerknuepfung) {
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("ziel")));
+    Schreibe(QStringLiteral("ein.rte"), "1|2|3|4|5|6|7|8|9|10|11|a|b|\n");
+    Schreibe(QStringLiteral("ziel/echt.rte"), "alt");
+    const QByteArray link = QFile::encodeName(Pfad(QStringLiteral("link.rte")));
+    ASSERT_EQ(::symlink("ziel/echt.rte", link.constData()), 0);
+    meldungen.antworten = {AntwortJa};
+    Starte(Pfad(QStringLiteral("ein.rte")), Pfad(QStringLiteral("link.rte")));
+    EXPECT_EQ(Lies(Pfad(QStringLiteral("ziel/echt.rte"))), "[|][0][10]|||a|b[0]||\r\n");
+    struct stat st {};
+    ASSERT_EQ(::lstat(link.constData(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(QDir(Pfad(QStringLiteral("ziel"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList({QStringLiteral("echt.rte")}));
+}
+
+TEST_F(Lauf, LeereEingabeErgibtLeereAusgabe) {
+    for (const QByteArray& inhalt : {QByteArray(), QByteArray("\r\n\n  \r\t\n")}) {
+        meldungen.meldungen.clear();
+        fenster.aktualisiert = 0;
+        QFile::remove(Pfad(QStringLiteral("aus.rte")));
+        Schreibe(QStringLiteral("ein.rte"), inhalt);
+        Starte(Pfad(QStringLiteral("ein.rte")), Pfad(QStringLiteral("aus.rte")));
+        ErwarteBeendet();
+        EXPECT_EQ(Lies(Pfad(QStringLiteral("aus.rte"))), QByteArray(""));
+    }
+}
+
+TEST_F(Lauf, UngueltigerEintragNenntSeineZeileUndSchreibtNichts) {
+    Schreibe(QStringLiteral("ein.rte"), "1|2|3|4|5|6|7|8|9|10|11|a|b|\r\n\r\nnur|drei|felder\r\n");
+    Schreibe(QStringLiteral("aus.rte"), "alter Inhalt");
+    meldungen.antworten = {AntwortJa};
+    Starte(Pfad(QStringLiteral("ein.rte")), Pfad(QStringLiteral("aus.rte")));
+    ASSERT_EQ(meldungen.meldungen.size(), 2u);
+    EXPECT_EQ(meldungen.meldungen[1].prompt,
+              QStringLiteral("Zeile 3 der Eingabedatei „%1“ ist kein gültiger Routeneintrag: sie "
+                             "enthält weniger als 13 Trennzeichen „|“.\n\nDie Datei ist keine "
+                             "gültige Kelro5-Routendatei. Es wurde nichts geschrieben; eine "
+                             "vorhandene Ausgabedatei ist unverändert.")
+                  .arg(Pfad(QStringLiteral("ein.rte"))));
+    EXPECT_EQ(meldungen.meldungen[1].titel, Texte::TitelFehler);
+    EXPECT_EQ(Lies(Pfad(QStringLiteral("aus.rte"))), "alter Inhalt");
+    EXPECT_EQ(Eintraege(), QStringList({QStringLiteral("aus.rte"), QStringLiteral("ein.rte")}));
+    EXPECT_EQ(fenster.aktualisiert, 0);
+}
+
+TEST_F(Lauf, Utf16EingabeWirdAbgelehnt) {
+    Schreibe(QStringLiteral("ein.rte"), QByteArray("\xFF\xFE"
+                                                   "1\0|\0",
+                                                   6));
+    Starte(Pfad(QStringLiteral("ein.rte")), Pfad(QStringLiteral("aus.rte")));
+    ASSERT_EQ(meldungen.meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen.meldungen[0].prompt.contains(QStringLiteral("UTF-16")));
+    EXPECT_EQ(meldungen.meldungen[0].titel, Texte::TitelFehler);
+    EXPECT_EQ(Eintraege(), QStringList({QStringLiteral("ein.rte")}));
+    EXPECT_FALSE(dateien.aufrufe.contains(QStringLiteral("ErzeugeAusgabe")));
+}
+
+// File failures are reported with the file and the reason, and leave nothing behind.
+TEST_F(Lauf, DateifehlerWerdenGemeldet) {
+    Schreibe(QStringLiteral("ein.rte"), "1|2|3|4|5|6|7|8|9|10|11|a|b|\n");
+    Schreibe(QStringLiteral("datei"), "keine Verzeichnis");
+    ASSERT_TRUE(QDir(tmp.path()).mkdir(QStringLiteral("verzeichnis.rte")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Pfad(QStringLiteral("fifo.rte"))).constData(), 0600), 0);
+    ASSERT_EQ(::symlink("nirgends", QFile::encodeName(Pfad(QStringLiteral("tot.rte"))).constData()),
+              0);
+    const QString ein = Pfad(QStringLiteral("ein.rte"));
+    const QString lesen = QStringLiteral("Die Eingabedatei „%1“ kann nicht gelesen werden:\n%2\n\n"
+                                         "Es wurde nichts geschrieben; eine vorhandene "
+                                         "Ausgabedatei ist unverändert.");
+    const QString schreiben = QStringLiteral("Die Ausgabedatei „%1“ kann nicht geschrieben "
+                                             "werden:\n%2\n\nEs wurde nichts geschrieben; eine "
+                                             "vorhandene Ausgabedatei ist unverändert.");
+    const QString vorab = QStringLiteral("Die Ausgabedatei „%1“ kann nicht geschrieben werden:\n"
+                                         "%2\n\nEs wurde nichts geschrieben.");
+    struct Fall {
+        QString ein;
+        QString aus;
+        QString meldung;
+    };
+    const QString fehlt = Pfad(QStringLiteral("fehlt.rte"));
+    const QString verz = Pfad(QStringLiteral("verzeichnis.rte"));
+    const QString fifo = Pfad(QStringLiteral("fifo.rte"));
+    const QString ohneVerz = Pfad(QStringLiteral("gibtsnicht/aus.rte"));
+    const QString unterDatei = Pfad(QStringLiteral("datei/aus.rte"));
+    const QString tot = Pfad(QStringLiteral("tot.rte"));
+    const std::vector<Fall> faelle = {
+        {fehlt, Pfad(QStringLiteral("a.rte")),
+         lesen.arg(fehlt, QStringLiteral("Datei oder Verzeichnis nicht gefunden"))},
+        {verz, Pfad(QStringLiteral("a.rte")),
+         lesen.arg(verz, QStringLiteral("Ist ein Verzeichnis"))},
+        {fifo, Pfad(QStringLiteral("a.rte")),
+         lesen.arg(fifo, QStringLiteral("Keine gewöhnliche Datei"))},
+        {ein, ohneVerz,
+         schreiben.arg(ohneVerz, QStringLiteral("Datei oder Verzeichnis nicht gefunden"))},
+        {ein, unterDatei,
+         schreiben.arg(unterDatei, QStringLiteral("Ein Teil des Pfades ist kein Verzeichnis"))},
+        {ein, verz, vorab.arg(verz, QStringLiteral("Ist ein Verzeichnis"))},
+        {ein, fifo, vorab.arg(fifo, QStringLiteral("Keine gewöhnliche Datei"))},
+        {ein, tot, vorab.arg(tot, QStringLiteral("Keine gewöhnliche Datei"))},
+    };
+    const QStringList vorher = Eintraege();
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.meldung.toStdString());
+        meldungen.meldungen.clear();
+        Starte(fall.ein, fall.aus);
+        ErwarteNurMeldung(fall.meldung);
+        EXPECT_EQ(Eintraege(), vorher);
+    }
+    EXPECT_EQ(meldungen.unerwartet, 0);
+}
+
+TEST_F(Lauf, VollerDatentraegerLaesstAlteAusgabeStehen) {
+    QByteArray gross;
+    for (int i = 0; i < 200000; ++i)
+        gross += "1|2|3|4|5|6|7|8|9|10|11|Feld zwölf|Feld dreizehn|14\r\n";
+    Schreibe(QStringLiteral("ein.rte"), gross);
+    Schreibe(QStringLiteral("aus.rte"), "alter Inhalt");
+    dateien.schreibbar = 3000000;
+    dateien.schreibfehler = ENOSPC;
+    meldungen.antworten = {AntwortJa};
+    Starte(Pfad(QStringLiteral("ein.rte")), Pfad(QStringLiteral("aus.rte")));
+    ASSERT_EQ(meldungen.meldungen.size(), 2u);
+    EXPECT_TRUE(meldungen.meldungen[1].prompt.contains(
+        QStringLiteral("Auf dem Datenträger ist kein Speicherplatz mehr frei")));
+    EXPECT_EQ(Lies(Pfad(QStringLiteral("aus.rte"))), "alter Inhalt");
+    EXPECT_EQ(Lies(Pfad(QStringLiteral("ein.rte"))), gross);
+    EXPECT_EQ(Eintraege(), QStringList({QStringLiteral("aus.rte"), QStringLiteral("ein.rte")}));
+}
+
+} // namespace
