@@ -1,6 +1,19 @@
-#include <cstdio>
+#include "Anwendung.h"
+#include "Dateien.h"
+#include "Hauptmaske.h"
+#include "QtMeldungen.h"
 
-int main() {
-    std::fputs("konvertierung: das Fenster ist noch nicht gebaut.\n", stderr);
-    return 1;
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    QApplication anwendung(argc, argv);
+    SprichDeutsch(anwendung);
+
+    QtMeldungen meldungen;
+    QtProgrammende ende;
+    PosixDateisystem dateien;
+    Hauptmaske fenster({meldungen, ende, dateien});
+    meldungen.SetzeEltern(&fenster);
+    fenster.show();
+    return anwendung.exec();
 }

@@ -1,0 +1,123 @@
+#pragma once
+
+// The list controls of the window: drives, directories and files, each with the behaviour
+// the window's handlers rely on.
+
+#include "Meldungen.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QList>
+#include <QListWidget>
+
+#include <functional>
+
+// Sorts names as German users expect: case-insensitive, umlauts in place.
+void SortiereDeutsch(QStringList& namen);
+
+// Reports a failed list operation, naming the path and the reason.
+QString Listenfehler(const QString& pfad, int fehlernummer);
+
+struct Laufwerk {
+    QString wurzel; // the mount point; a directory list accepts it as a path
+    QString name;   // the volume's name, empty if it has none
+};
+using Laufwerksquelle = std::function<QList<Laufwerk>()>;
+
+// "/" and every mounted volume a user keeps files on.
+QList<Laufwerk> SystemLaufwerke();
+
+// A drive list. Its drive is the mount point of the selected volume.
+class Laufwerksliste : public QComboBox {
+    Q_OBJECT
+public:
+    explicit Laufwerksliste(Laufwerksquelle quelle = SystemLaufwerke, QWidget* eltern = nullptr);
+
+    QString drive() const;
+    // Selects the volume that holds `pfad`, without a change notification.
+    void zeigeLaufwerkVon(const QString& pfad);
+
+signals:
+    // The user (or the program) selected another drive.
+    void Change();
+
+protected:
+    void showPopup() override;
+
+private:
+    void fuelle();
+    Laufwerksquelle quelle_;
+};
+
+// A directory list: the chain of directories from "/" down to the current one, then the
+// current one's subdirectories. A double-click or Enter opens an entry.
+class Verzeichnisliste : public QListWidget {
+    Q_OBJECT
+public:
+    explicit Verzeichnisliste(QWidget* eltern = nullptr);
+
+    QString path() const { return pfad_; }
+    // Goes to another directory. If it differs from the current one, the list is re-read
+    // and Change is raised before this returns. A directory that cannot be opened is
+    // reported; the path then stays as it was and false is returned.
+    bool setPath(const QString& pfad);
+    // Re-reads the current directory.
+    void refresh();
+    void setMeldungen(Meldungen* meldungen) { meldungen_ = meldungen; }
+
+signals:
+    void Change();
+
+protected:
+    void keyPressEvent(QKeyEvent* ereignis) override;
+
+private:
+    void oeffne(QListWidgetItem* eintrag);
+    bool lies(const QString& pfad);
+    QString pfad_;
+    Meldungen* meldungen_ = nullptr;
+};
+
+// A file list: the regular, not hidden files of its path that match its pattern.
+class Dateiliste : public QListWidget {
+    Q_OBJECT
+public:
+    explicit Dateiliste(QWidget* eltern = nullptr);
+
+    QString path() const { return pfad_; }
+    // Shows the files of another directory; the selection is cleared.
+    bool setPath(const QString& pfad);
+    QString pattern() const { return muster_; }
+    void setPattern(const QString& muster);
+    // The selected file's name without directory, empty while none is selected.
+    QString fileName() const;
+    void refresh();
+    void setMeldungen(Meldungen* meldungen) { meldungen_ = meldungen; }
+
+signals:
+    // A file was double-clicked or chosen with Enter.
+    void DblClick();
+
+protected:
+    void keyPressEvent(QKeyEvent* ereignis) override;
+
+private:
+    bool lies(const QString& pfad);
+    QString pfad_;
+    QString muster_ = QStringLiteral("*");
+    Meldungen* meldungen_ = nullptr;
+};
+
+// A label whose caption reads back exactly as written. With `ueberallUmbrechen` a long
+// caption (a path has no spaces) wraps at any character.
+class Beschriftung : public QLabel {
+    Q_OBJECT
+public:
+    explicit Beschriftung(QWidget* eltern = nullptr, bool ueberallUmbrechen = false);
+    QString caption() const { return caption_; }
+    void setCaption(const QString& caption);
+
+private:
+    QString caption_;
+    bool ueberallUmbrechen_;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+class QApplication;
+
+// German throughout: the default locale and Qt's own texts.
+void SprichDeutsch(QApplication& anwendung);

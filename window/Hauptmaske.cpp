@@ -1,0 +1,205 @@
+#include "Hauptmaske.h"
+
+#include <QFrame>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+// Places and sizes are given in twips, 15 to a logical pixel (1440 to the inch at 96 dpi).
+constexpr int TwipsJePixel = 15;
+
+void Platziere(QWidget* steuerelement, int links, int oben, int breite, int hoehe) {
+    steuerelement->setGeometry(links / TwipsJePixel, oben / TwipsJePixel, breite / TwipsJePixel,
+                               hoehe / TwipsJePixel);
+}
+
+template <class T> T* Benenne(T* steuerelement, const char* name) {
+    steuerelement->setObjectName(QString::fromLatin1(name));
+    return steuerelement;
+}
+
+QString Verbinde(const QString& verzeichnis, const QString& datei) {
+    return verzeichnis + QLatin1Char('/') + datei;
+}
+
+QIcon Programmsymbol() {
+    QIcon symbol;
+    for (const char* datei : {"16-16", "16-256", "32-16", "32-256"})
+        symbol.addFile(QStringLiteral(":/symbole/konvertierung-%1.png").arg(QLatin1String(datei)));
+    return symbol;
+}
+
+} // namespace
+
+Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
+    : QWidget(eltern, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      dienste_(std::move(dienste)) {
+    setObjectName(QStringLiteral("Hauptmaske"));
+    setWindowTitle(QStringLiteral("Konvertierung Routen Kelro5 --> Kelro6"));
+    setWindowIcon(Programmsymbol());
+    resize(7545 / TwipsJePixel, 8610 / TwipsJePixel);
+
+    Label1 = Benenne(new QLabel(this), "Label1");
+    Label1->setText(QStringLiteral("Eingabedatei auswählen"));
+    Platziere(Label1, 240, 120, 3495, 255);
+
+    Dir1 = Benenne(new Verzeichnisliste(this), "Dir1");
+    Platziere(Dir1, 240, 480, 4095, 2115);
+    Dir1->setAccessibleName(QStringLiteral("Verzeichnis der Eingabedatei"));
+
+    File1 = Benenne(new Dateiliste(this), "File1");
+    Platziere(File1, 4440, 480, 2775, 2040);
+    File1->setPattern(QStringLiteral("*.rte"));
+    File1->setAccessibleName(QStringLiteral("Routendateien"));
+
+    Drive1 = Benenne(new Laufwerksliste(dienste_.laufwerke, this), "Drive1");
+    Platziere(Drive1, 240, 2760, 4095, 315);
+    Drive1->setAccessibleName(QStringLiteral("Laufwerk der Eingabedatei"));
+
+    lbeingabedatei = Benenne(new Beschriftung(this), "lbeingabedatei");
+    Platziere(lbeingabedatei, 240, 3240, 6975, 255);
+    lbeingabedatei->setAccessibleName(QStringLiteral("Eingabedatei"));
+
+    Line1 = Benenne(new QFrame(this), "Line1");
+    Line1->setFrameShape(QFrame::HLine);
+    Line1->setFrameShadow(QFrame::Sunken);
+    Line1->setGeometry(240 / TwipsJePixel, 3720 / TwipsJePixel - 1, (6960 - 240) / TwipsJePixel, 3);
+
+    Label2 = Benenne(new QLabel(this), "Label2");
+    Label2->setText(QStringLiteral("Ausgabepfad wählen"));
+    Platziere(Label2, 240, 3840, 3975, 255);
+
+    Dir2 = Benenne(new Verzeichnisliste(this), "Dir2");
+    Platziere(Dir2, 240, 4200, 4215, 2115);
+    Dir2->setEnabled(false);
+    Dir2->setAccessibleName(QStringLiteral("Ausgabeverzeichnis"));
+
+    File2 = Benenne(new Dateiliste(this), "File2");
+    Platziere(File2, 4560, 4200, 2775, 2040);
+    File2->setEnabled(false);
+    File2->setAccessibleName(QStringLiteral("Dateien im Ausgabeverzeichnis"));
+
+    Drive2 = Benenne(new Laufwerksliste(dienste_.laufwerke, this), "Drive2");
+    Platziere(Drive2, 240, 6480, 4215, 315);
+    Drive2->setEnabled(false);
+    Drive2->setAccessibleName(QStringLiteral("Laufwerk des Ausgabeverzeichnisses"));
+
+    lbausgabepfad = Benenne(new Beschriftung(this, true), "lbausgabepfad");
+    Platziere(lbausgabepfad, 240, 6960, 6975, 495);
+    lbausgabepfad->setAccessibleName(QStringLiteral("Ausgabepfad"));
+
+    Command2 = Benenne(new QPushButton(this), "Command2");
+    Command2->setText(QStringLiteral("Konvertiere"));
+    Platziere(Command2, 360, 7680, 1575, 495);
+
+    Command1 = Benenne(new QPushButton(this), "Command1");
+    Command1->setText(QStringLiteral("Ende"));
+    Platziere(Command1, 5760, 7800, 1575, 495);
+
+    for (QPushButton* knopf : {Command1, Command2}) {
+        knopf->setAutoDefault(false);
+        knopf->setDefault(false);
+    }
+
+    Label3 = Benenne(new QLabel(this), "Label3");
+    Label3->setText(QStringLiteral("© 2026 konvertierung"));
+    Platziere(Label3, 120, 8280, 2415, 255);
+
+    for (Verzeichnisliste* liste : {Dir1, Dir2})
+        liste->setMeldungen(&dienste_.meldungen);
+    for (Dateiliste* liste : {File1, File2})
+        liste->setMeldungen(&dienste_.meldungen);
+    for (QLabel* beschriftung : {Label1, Label2, Label3, static_cast<QLabel*>(lbeingabedatei),
+                                 static_cast<QLabel*>(lbausgabepfad)})
+        beschriftung->setFocusPolicy(Qt::NoFocus);
+
+    // Keyboard focus follows the tab index over the controls that take focus.
+    QWidget::setTabOrder(Dir1, File1);
+    QWidget::setTabOrder(File1, Command1);
+    QWidget::setTabOrder(Command1, Command2);
+    QWidget::setTabOrder(Command2, Drive1);
+    QWidget::setTabOrder(Drive1, Dir2);
+    QWidget::setTabOrder(Dir2, File2);
+    QWidget::setTabOrder(File2, Drive2);
+    Dir1->setFocus();
+
+    connect(Command1, &QPushButton::clicked, this, &Hauptmaske::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Hauptmaske::Command2_Click);
+    connect(Drive1, &Laufwerksliste::Change, this, &Hauptmaske::Drive1_Change);
+    connect(Dir1, &Verzeichnisliste::Change, this, &Hauptmaske::Dir1_Change);
+    connect(File1, &Dateiliste::DblClick, this, &Hauptmaske::file1_dblclick);
+    connect(Drive2, &Laufwerksliste::Change, this, &Hauptmaske::Drive2_Change);
+    connect(Dir2, &Verzeichnisliste::Change, this, &Hauptmaske::Dir2_Change);
+
+    Form_Load();
+}
+
+void Hauptmaske::Form_Load() {}
+
+void Hauptmaske::Command1_Click() {
+    dienste_.ende.End();
+}
+
+void Hauptmaske::Command2_Click() {
+    FuehreKonvertierungAus(*this, dienste_.meldungen, dienste_.dateien);
+}
+
+// A step that fails has been reported by its list; the handler stops there.
+
+void Hauptmaske::Drive1_Change() {
+    if (!Dir1->setPath(Drive1->drive())) {
+        Drive1->zeigeLaufwerkVon(Dir1->path());
+        return;
+    }
+    if (!Dir2->setPath(Drive1->drive()))
+        return;
+    Dir2->refresh();
+}
+
+void Hauptmaske::Dir1_Change() {
+    if (!File1->setPath(Dir1->path()))
+        return;
+    File1->refresh();
+    if (!Dir2->setPath(Dir1->path()))
+        return;
+    if (!File2->setPath(Dir1->path()))
+        return;
+    File2->refresh();
+}
+
+void Hauptmaske::file1_dblclick() {
+    lbeingabedatei->setCaption(Verbinde(Dir1->path(), File1->fileName()));
+    lbausgabepfad->setCaption(Verbinde(Dir2->path(), File1->fileName()));
+    Drive2->setEnabled(true);
+    Dir2->setEnabled(true);
+}
+
+void Hauptmaske::Drive2_Change() {
+    if (!Dir2->setPath(Drive2->drive()))
+        Drive2->zeigeLaufwerkVon(Dir2->path());
+}
+
+void Hauptmaske::Dir2_Change() {
+    if (!File2->setPath(Dir2->path()))
+        return;
+    File2->refresh();
+    // Without a file selected in File1 there is no output file to name.
+    const QString datei = File1->fileName();
+    lbausgabepfad->setCaption(datei.isEmpty() ? QString() : Verbinde(Dir2->path(), datei));
+}
+
+QString Hauptmaske::Eingabepfad() const {
+    return lbeingabedatei->caption();
+}
+
+QString Hauptmaske::Ausgabepfad() const {
+    return lbausgabepfad->caption();
+}
+
+void Hauptmaske::AktualisiereAusgabeseite() {
+    Dir2->refresh();
+    File2->refresh();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "Dateien.h"
+#include "Konvertierungslauf.h"
+#include "Listen.h"
+#include "Meldungen.h"
+
+#include <QWidget>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+
+// The services the window uses; tests plug in their own.
+struct Laufzeitdienste {
+    Meldungen& meldungen;
+    Programmende& ende;
+    Dateisystem& dateien;
+    Laufwerksquelle laufwerke = SystemLaufwerke;
+};
+
+// The program's only window: the input side (route file) above the line, the output side
+// (output directory) below it, the buttons and a credit line at the bottom.
+class Hauptmaske : public QWidget, private Konvertierungsfenster {
+    Q_OBJECT
+public:
+    explicit Hauptmaske(Laufzeitdienste dienste, QWidget* eltern = nullptr);
+
+    // Handlers, each run on its control's notification.
+    void Form_Load();
+    void Command1_Click();
+    void Command2_Click();
+    void Drive1_Change();
+    void Dir1_Change();
+    void file1_dblclick();
+    void Drive2_Change();
+    void Dir2_Change();
+
+    QLabel* Label1;
+    Verzeichnisliste* Dir1;
+    Dateiliste* File1;
+    Laufwerksliste* Drive1;
+    Beschriftung* lbeingabedatei;
+    QFrame* Line1;
+    QLabel* Label2;
+    Verzeichnisliste* Dir2;
+    Dateiliste* File2;
+    Laufwerksliste* Drive2;
+    Beschriftung* lbausgabepfad;
+    QPushButton* Command2;
+    QPushButton* Command1;
+    QLabel* Label3;
+
+private:
+    QString Eingabepfad() const override;
+    QString Ausgabepfad() const override;
+    void AktualisiereAusgabeseite() override;
+
+    Laufzeitdienste dienste_;
+};
