@@ -5,6 +5,11 @@
 #include <QLabel>
 #include <QPushButton>
 
+// The icon's pictures live in this library's resources, which a static link would drop.
+static void LadeSymbole() {
+    Q_INIT_RESOURCE(symbole);
+}
+
 namespace {
 
 // Places and sizes are given in twips, 15 to a logical pixel (1440 to the inch at 96 dpi).
@@ -25,6 +30,7 @@ QString Verbinde(const QString& verzeichnis, const QString& datei) {
 }
 
 QIcon Programmsymbol() {
+    LadeSymbole();
     QIcon symbol;
     for (const char* datei : {"16-16", "16-256", "32-16", "32-256"})
         symbol.addFile(QStringLiteral(":/symbole/konvertierung-%1.png").arg(QLatin1String(datei)));

@@ -1,0 +1,339 @@
+#include "Hauptmaske.h"
+#include "Doubles.h"
+#include "QtHilfen.h"
+#include "QtMeldungen.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+class ZaehlendesEnde final : public Programmende {
+public:
+    int aufrufe = 0;
+    void End() override { ++aufrufe; }
+};
+
+QByteArray Lies(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+QByteArray Testdatei(const QString& name) {
+    return Lies(QStringLiteral(KONV_TESTDATEN "/") + name);
+}
+
+} // namespace
+
+// The window on a temporary tree: drive A holds routen/ (with the route files) and ziel/,
+// drive B holds one route file, drive C does not exist. The program starts in A/routen.
+class HauptmaskeTest : public QObject {
+    Q_OBJECT
+public:
+    static void initMain() { BereiteAnwendungVor(); }
+
+private:
+    std::unique_ptr<QTemporaryDir> tmp_;
+    AufzeichnendeMeldungen meldungen_;
+    ZaehlendesEnde ende_;
+    PosixDateisystem dateien_;
+    std::unique_ptr<Hauptmaske> f_;
+
+    QString Pfad(const QString& name) const { return tmp_->filePath(name); }
+    QString A() const { return Pfad(QStringLiteral("A")); }
+    QString Routen() const { return Pfad(QStringLiteral("A/routen")); }
+
+    template <class T> T* Kind(const char* name) const {
+        return f_->findChild<T*>(QString::fromLatin1(name));
+    }
+
+private slots:
+    void init() {
+        tmp_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(tmp_->isValid());
+        QDir d(tmp_->path());
+        for (const char* v : {"A/routen/unter", "A/ziel", "B"})
+            QVERIFY(d.mkpath(QString::fromLatin1(v)));
+        QVERIFY(LegeAn(Pfad(QStringLiteral("A/routen/x.rte")),
+                       Testdatei(QStringLiteral("kelro5-cp1252.rte"))));
+        QVERIFY(LegeAn(Pfad(QStringLiteral("A/routen/y.RTE")),
+                       Testdatei(QStringLiteral("kelro5-utf8.rte"))));
+        QVERIFY(LegeAn(Pfad(QStringLiteral("A/routen/notiz.txt"))));
+        QVERIFY(LegeAn(Pfad(QStringLiteral("B/b.rte"))));
+        QVERIFY(QDir::setCurrent(Routen()));
+
+        meldungen_ = {};
+        ende_.aufrufe = 0;
+        const QString a = A();
+        const QString b = Pfad(QStringLiteral("B"));
+        const QString c = Pfad(QStringLiteral("C"));
+        f_ = std::make_unique<Hauptmaske>(Laufzeitdienste{
+            meldungen_, ende_, dateien_, [a, b, c] {
+                return QList<Laufwerk>{
+                    {a, QStringLiteral("LAUFWERK_A")}, {b, QString()}, {c, QString()}};
+            }});
+        f_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f_.get()));
+    }
+
+    void cleanup() {
+        f_.reset();
+        QDir::setCurrent(QDir::rootPath());
+        tmp_.reset();
+    }
+
+    void zustandBeimStart() {
+        QCOMPARE(f_->windowTitle(), QStringLiteral("Konvertierung Routen Kelro5 --> Kelro6"));
+        QCOMPARE(f_->size(), QSize(503, 574));
+        QVERIFY(f_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!f_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+        QVERIFY(!f_->windowIcon().isNull());
+        QCOMPARE(f_->windowIcon().availableSizes(),
+                 QList<QSize>({QSize(16, 16), QSize(16, 16), QSize(32, 32), QSize(32, 32)}));
+
+        struct Soll {
+            const char* name;
+            const char* klasse;
+            QRect ort;
+            bool aktiv;
+        };
+        const Soll tabelle[] = {
+            {"Label1", "QLabel", {16, 8, 233, 17}, true},
+            {"Dir1", "Verzeichnisliste", {16, 32, 273, 141}, true},
+            {"File1", "Dateiliste", {296, 32, 185, 136}, true},
+            {"Drive1", "Laufwerksliste", {16, 184, 273, 21}, true},
+            {"lbeingabedatei", "Beschriftung", {16, 216, 465, 17}, true},
+            {"Line1", "QFrame", {16, 247, 448, 3}, true},
+            {"Label2", "QLabel", {16, 256, 265, 17}, true},
+            {"Dir2", "Verzeichnisliste", {16, 280, 281, 141}, false},
+            {"File2", "Dateiliste", {304, 280, 185, 136}, false},
+            {"Drive2", "Laufwerksliste", {16, 432, 281, 21}, false},
+            {"lbausgabepfad", "Beschriftung", {16, 464, 465, 33}, true},
+            {"Command2", "QPushButton", {24, 512, 105, 33}, true},
+            {"Command1", "QPushButton", {384, 520, 105, 33}, true},
+            {"Label3", "QLabel", {8, 552, 161, 17}, true},
+        };
+        for (const Soll& soll : tabelle) {
+            const QWidget* w = Kind<QWidget>(soll.name);
+            QVERIFY2(w != nullptr, soll.name);
+            QCOMPARE(w->metaObject()->className(), soll.klasse);
+            QCOMPARE(w->geometry(), soll.ort);
+            QCOMPARE(w->isEnabled(), soll.aktiv);
+        }
+        QCOMPARE(f_->Label1->text(), QStringLiteral("Eingabedatei auswählen"));
+        QCOMPARE(f_->Label2->text(), QStringLiteral("Ausgabepfad wählen"));
+        QCOMPARE(f_->Command2->text(), QStringLiteral("Konvertiere"));
+        QCOMPARE(f_->Command1->text(), QStringLiteral("Ende"));
+        QVERIFY(!f_->Label3->text().isEmpty());
+        QCOMPARE(f_->lbeingabedatei->caption(), QString());
+        QCOMPARE(f_->lbausgabepfad->caption(), QString());
+        QCOMPARE(f_->File1->pattern(), QStringLiteral("*.rte"));
+        QCOMPARE(f_->File2->pattern(), QStringLiteral("*"));
+        for (QPushButton* knopf : {f_->Command1, f_->Command2})
+            QVERIFY(!knopf->autoDefault() && !knopf->isDefault());
+
+        // The lists start in the working directory, the drive lists on its volume.
+        QCOMPARE(f_->Dir1->path(), Routen());
+        QCOMPARE(f_->Dir2->path(), Routen());
+        QCOMPARE(Zeilen(f_->File1),
+                 QStringList({QStringLiteral("x.rte"), QStringLiteral("y.RTE")}));
+        QCOMPARE(Zeilen(f_->File2),
+                 QStringList({QStringLiteral("notiz.txt"), QStringLiteral("x.rte"),
+                              QStringLiteral("y.RTE")}));
+        QCOMPARE(f_->Drive1->drive(), A());
+        QCOMPARE(f_->Drive2->drive(), A());
+    }
+
+    void tabulatorFolgtDerTabReihenfolge() {
+        QApplication::setActiveWindow(f_.get());
+        QVERIFY(QTest::qWaitForWindowActive(f_.get()));
+        QCOMPARE(QApplication::focusWidget(), f_->Dir1);
+        const auto reihum = [](int anzahl) {
+            QStringList namen;
+            for (int i = 0; i < anzahl; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                namen << QApplication::focusWidget()->objectName();
+            }
+            return namen;
+        };
+        QCOMPARE(reihum(6), QStringList({QStringLiteral("File1"), QStringLiteral("Command1"),
+                                         QStringLiteral("Command2"), QStringLiteral("Drive1"),
+                                         QStringLiteral("Dir1"), QStringLiteral("File1")}));
+        // With the output side enabled, Dir2 and Drive2 join; File2 never takes focus.
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("x.rte")));
+        f_->Dir1->setFocus();
+        QCOMPARE(reihum(7), QStringList({QStringLiteral("File1"), QStringLiteral("Command1"),
+                                         QStringLiteral("Command2"), QStringLiteral("Drive1"),
+                                         QStringLiteral("Dir2"), QStringLiteral("Drive2"),
+                                         QStringLiteral("Dir1")}));
+    }
+
+    void doppelklickSchreibtBeidePfadeUndGibtAusgabeseiteFrei() {
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("x.rte")));
+        const QString x = Routen() + QStringLiteral("/x.rte");
+        QCOMPARE(f_->lbeingabedatei->caption(), x);
+        QCOMPARE(f_->lbausgabepfad->caption(), x);
+        QVERIFY(f_->Drive2->isEnabled());
+        QVERIFY(f_->Dir2->isEnabled());
+        QVERIFY(!f_->File2->isEnabled());
+
+        // The output side followed the input side: the paths are equal and nothing is done.
+        QTest::mouseClick(f_->Command2, Qt::LeftButton);
+        QCOMPARE(meldungen_.meldungen.size(), 1u);
+        QCOMPARE(meldungen_.meldungen[0].prompt, QStringLiteral("Quell- und Zieldatei identisch!"));
+        QCOMPARE(meldungen_.meldungen[0].titel, QStringLiteral("Achtung Fehler"));
+        QCOMPARE(Lies(x), Testdatei(QStringLiteral("kelro5-cp1252.rte")));
+    }
+
+    void konvertiereOhneAuswahlMeldetGleichePfade() {
+        QTest::mouseClick(f_->Command2, Qt::LeftButton);
+        QCOMPARE(meldungen_.meldungen.size(), 1u);
+        QCOMPARE(meldungen_.meldungen[0].prompt, QStringLiteral("Quell- und Zieldatei identisch!"));
+    }
+
+    void ausgabeverzeichnisWechselnBehaeltEingabe() {
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("x.rte")));
+        QVERIFY(Doppelklick(f_->Dir2, QStringLiteral("unter")));
+        QCOMPARE(f_->Dir2->path(), Routen() + QStringLiteral("/unter"));
+        QCOMPARE(f_->File2->path(), Routen() + QStringLiteral("/unter"));
+        QCOMPARE(f_->lbeingabedatei->caption(), Routen() + QStringLiteral("/x.rte"));
+        QCOMPARE(f_->lbausgabepfad->caption(), Routen() + QStringLiteral("/unter/x.rte"));
+        QCOMPARE(f_->Dir1->path(), Routen());
+    }
+
+    void einfacherKlickBestimmtDenNamenBeimNaechstenWechsel() {
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("x.rte")));
+        QVERIFY(Klick(f_->File1, QStringLiteral("y.RTE")));
+        QCOMPARE(f_->lbeingabedatei->caption(), Routen() + QStringLiteral("/x.rte"));
+        QCOMPARE(f_->lbausgabepfad->caption(), Routen() + QStringLiteral("/x.rte"));
+        QVERIFY(Doppelklick(f_->Dir2, QStringLiteral("unter")));
+        QCOMPARE(f_->lbeingabedatei->caption(), Routen() + QStringLiteral("/x.rte"));
+        QCOMPARE(f_->lbausgabepfad->caption(), Routen() + QStringLiteral("/unter/y.RTE"));
+    }
+
+    void neuesEingabeverzeichnisZiehtAusgabeseiteMit() {
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("x.rte")));
+        QVERIFY(Doppelklick(f_->Dir2, QStringLiteral("unter")));
+
+        // Dir2 already stands in unter: no change for it, the output path stays.
+        QSignalSpy dir2(f_->Dir2, &Verzeichnisliste::Change);
+        QVERIFY(Doppelklick(f_->Dir1, QStringLiteral("unter")));
+        QCOMPARE(dir2.count(), 0);
+        QCOMPARE(f_->lbausgabepfad->caption(), Routen() + QStringLiteral("/unter/x.rte"));
+
+        // Up to A: Dir2 follows, File1 has no selection any more, so no output path.
+        QVERIFY(Doppelklick(f_->Dir1, QStringLiteral("A")));
+        QCOMPARE(dir2.count(), 1);
+        QCOMPARE(f_->File1->path(), A());
+        QCOMPARE(f_->Dir2->path(), A());
+        QCOMPARE(f_->File2->path(), A());
+        QCOMPARE(f_->lbeingabedatei->caption(), Routen() + QStringLiteral("/x.rte"));
+        QCOMPARE(f_->lbausgabepfad->caption(), QString());
+    }
+
+    void laufwerkswechselBewegtBeideSeitenAberNichtDrive2() {
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("x.rte")));
+        QSignalSpy dir1(f_->Dir1, &Verzeichnisliste::Change);
+        QSignalSpy dir2(f_->Dir2, &Verzeichnisliste::Change);
+        const QString b = Pfad(QStringLiteral("B"));
+        f_->Drive1->setCurrentIndex(1);
+        QCOMPARE(dir1.count(), 1);
+        QCOMPARE(dir2.count(), 1); // moved by Dir1_Change; setting the drive again is no change
+        QCOMPARE(f_->Dir1->path(), b);
+        QCOMPARE(f_->File1->path(), b);
+        QCOMPARE(Zeilen(f_->File1), QStringList({QStringLiteral("b.rte")}));
+        QCOMPARE(f_->Dir2->path(), b);
+        QCOMPARE(f_->File2->path(), b);
+        QCOMPARE(f_->Drive2->drive(), A());
+        QCOMPARE(f_->lbeingabedatei->caption(), Routen() + QStringLiteral("/x.rte"));
+        QCOMPARE(f_->lbausgabepfad->caption(), QString());
+
+        // Drive2 moves only the output side.
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("b.rte")));
+        QCOMPARE(f_->Drive2->drive(), A()); // nothing sets Drive2
+        f_->Drive2->setCurrentIndex(1);     // B, where Dir2 already stands: no change
+        QCOMPARE(dir2.count(), 1);
+        f_->Drive2->setCurrentIndex(0);
+        QCOMPARE(dir2.count(), 2);
+        QCOMPARE(f_->Dir2->path(), A());
+        QCOMPARE(f_->Dir1->path(), b);
+        QCOMPARE(f_->lbausgabepfad->caption(), A() + QStringLiteral("/b.rte"));
+    }
+
+    void fehlendesLaufwerkWirdGemeldetUndNichtsBewegt() {
+        f_->Drive1->setCurrentIndex(2);
+        QCOMPARE(meldungen_.meldungen.size(), 1u);
+        QVERIFY(meldungen_.meldungen[0].prompt.contains(Pfad(QStringLiteral("C"))));
+        QCOMPARE(f_->Dir1->path(), Routen());
+        QCOMPARE(f_->Dir2->path(), Routen());
+        QCOMPARE(f_->Drive1->drive(), A());
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("x.rte"))); // still usable
+        QCOMPARE(f_->lbeingabedatei->caption(), Routen() + QStringLiteral("/x.rte"));
+    }
+
+    void ganzeKonvertierungNurMitDemFenster() {
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("x.rte")));
+        QVERIFY(Doppelklick(f_->Dir2, QStringLiteral("unter")));
+        QVERIFY(Zeilen(f_->File2).isEmpty());
+        QTest::mouseClick(f_->Command2, Qt::LeftButton);
+        QCOMPARE(meldungen_.meldungen.size(), 1u);
+        QCOMPARE(meldungen_.meldungen[0].prompt, QStringLiteral("Konvertierung beendet"));
+        QCOMPARE(meldungen_.meldungen[0].titel, QStringLiteral("Ende Konvertierung"));
+        QCOMPARE(Lies(Routen() + QStringLiteral("/unter/x.rte")),
+                 Testdatei(QStringLiteral("kelro5-cp1252.kelro6")));
+        QCOMPARE(Zeilen(f_->File2), QStringList({QStringLiteral("x.rte")}));
+
+        // A second run on the same paths finds the file and asks; "Nein" leaves it.
+        meldungen_.antworten = {AntwortNein};
+        QTest::mouseClick(f_->Command2, Qt::LeftButton);
+        QCOMPARE(meldungen_.meldungen.size(), 2u);
+        QCOMPARE(meldungen_.meldungen[1].prompt,
+                 QStringLiteral("Ausgabedatei existiert bereits. Überschreiben?"));
+        QCOMPARE(meldungen_.meldungen[1].stil, StilJaNein);
+        QCOMPARE(Lies(Routen() + QStringLiteral("/unter/x.rte")),
+                 Testdatei(QStringLiteral("kelro5-cp1252.kelro6")));
+        QCOMPARE(meldungen_.unerwartet, 0);
+    }
+
+    void konvertierungNurMitDerTastatur() {
+        QApplication::setActiveWindow(f_.get());
+        QVERIFY(QTest::qWaitForWindowActive(f_.get()));
+        QTest::keyClick(f_->Dir1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f_->File1);
+        QTest::keyClick(f_->File1, Qt::Key_Down);
+        QTest::keyClick(f_->File1, Qt::Key_Down);
+        QTest::keyClick(f_->File1, Qt::Key_Return);
+        QCOMPARE(f_->lbeingabedatei->caption(), Routen() + QStringLiteral("/y.RTE"));
+        f_->Dir2->setFocus();
+        f_->Dir2->setCurrentItem(Eintrag(f_->Dir2, QStringLiteral("unter")));
+        QTest::keyClick(f_->Dir2, Qt::Key_Return);
+        QCOMPARE(f_->lbausgabepfad->caption(), Routen() + QStringLiteral("/unter/y.RTE"));
+        QTest::keyClick(f_->Command2, Qt::Key_Space);
+        QCOMPARE(meldungen_.meldungen.size(), 1u);
+        QCOMPARE(meldungen_.meldungen[0].prompt, QStringLiteral("Konvertierung beendet"));
+        QCOMPARE(Lies(Routen() + QStringLiteral("/unter/y.RTE")),
+                 Testdatei(QStringLiteral("kelro5-utf8.kelro6")));
+    }
+
+    void endeBeendetDasProgramm() {
+        QTest::mouseClick(f_->Command1, Qt::LeftButton);
+        QCOMPARE(ende_.aufrufe, 1);
+        QVERIFY(meldungen_.meldungen.empty());
+
+        // The real end leaves the running event loop.
+        QtProgrammende echt;
+        QTimer::singleShot(0, this, [&echt] { echt.End(); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+    }
+};
+
+QTEST_MAIN(HauptmaskeTest)
+#include "HauptmaskeTest.moc"

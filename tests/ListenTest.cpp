@@ -1,0 +1,188 @@
+#include "Listen.h"
+#include "Doubles.h"
+#include "QtHilfen.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+class ListenTest : public QObject {
+    Q_OBJECT
+public:
+    static void initMain() { BereiteAnwendungVor(); }
+
+private:
+    QTemporaryDir* tmp_ = nullptr;
+    QString Pfad(const QString& name) const { return tmp_->filePath(name); }
+
+private slots:
+    void init() {
+        tmp_ = new QTemporaryDir;
+        QVERIFY(tmp_->isValid());
+        QDir d(tmp_->path());
+        for (const char* verzeichnis :
+             {"daten", "daten/Zebra", "daten/apfel", "daten/Äpfel", "daten/Birne",
+              "daten/.versteckt", "daten/ordner 10", "daten/ordner 9", "leer"})
+            QVERIFY(d.mkpath(QString::fromUtf8(verzeichnis)));
+        for (const char* datei : {"daten/b.rte", "daten/A.RTE", "daten/ä.rte", "daten/c.txt",
+                                  "daten/.verborgen.rte", "daten/*.rte"})
+            QVERIFY(LegeAn(Pfad(QString::fromUtf8(datei))));
+        QVERIFY(QDir::setCurrent(Pfad(QStringLiteral("daten"))));
+    }
+    void cleanup() {
+        QDir::setCurrent(QDir::rootPath());
+        delete tmp_;
+    }
+
+    void verzeichnislisteZeigtKetteUndSortierteUnterverzeichnisse() {
+        Verzeichnisliste liste;
+        QCOMPARE(liste.path(), Pfad(QStringLiteral("daten")));
+        QStringList kette = {QStringLiteral("/")};
+        kette += Pfad(QStringLiteral("daten")).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        const QStringList unter = {QStringLiteral("apfel"),     QStringLiteral("Äpfel"),
+                                   QStringLiteral("Birne"),     QStringLiteral("ordner 9"),
+                                   QStringLiteral("ordner 10"), QStringLiteral("Zebra")};
+        QCOMPARE(Zeilen(&liste), kette + unter);
+        QCOMPARE(liste.currentItem()->text(), QStringLiteral("daten"));
+    }
+
+    void verzeichnislisteMeldetWechselImSetter() {
+        Verzeichnisliste liste;
+        liste.setEnabled(false); // notifications come while disabled too
+        QString pfadImSignal;
+        connect(&liste, &Verzeichnisliste::Change, &liste, [&] { pfadImSignal = liste.path(); });
+        QSignalSpy spion(&liste, &Verzeichnisliste::Change);
+
+        QVERIFY(liste.setPath(Pfad(QStringLiteral("leer"))));
+        QCOMPARE(spion.count(), 1);
+        QCOMPARE(pfadImSignal, Pfad(QStringLiteral("leer")));
+
+        // The same directory, however written, is no change.
+        QVERIFY(liste.setPath(Pfad(QStringLiteral("leer/"))));
+        QVERIFY(liste.setPath(tmp_->path() + QStringLiteral("//./leer")));
+        QCOMPARE(spion.count(), 1);
+    }
+
+    void verzeichnislisteMeldetUnoeffnebaresUndBleibt() {
+        AufzeichnendeMeldungen meldungen;
+        Verzeichnisliste liste;
+        liste.setMeldungen(&meldungen);
+        QSignalSpy spion(&liste, &Verzeichnisliste::Change);
+        const QString fehlt = Pfad(QStringLiteral("gibtsnicht"));
+        QVERIFY(!liste.setPath(fehlt));
+        QCOMPARE(liste.path(), Pfad(QStringLiteral("daten")));
+        QCOMPARE(spion.count(), 0);
+        QCOMPARE(meldungen.meldungen.size(), 1u);
+        QCOMPARE(meldungen.meldungen[0].prompt,
+                 QStringLiteral("Das Verzeichnis „%1“ kann nicht geöffnet werden:\n"
+                                "Datei oder Verzeichnis nicht gefunden")
+                     .arg(fehlt));
+        QCOMPARE(meldungen.meldungen[0].titel, QStringLiteral("Achtung Fehler"));
+    }
+
+    void verzeichnislisteOeffnetMitDoppelklickUndEnter() {
+        Verzeichnisliste liste;
+        liste.resize(300, 400);
+        liste.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&liste));
+        QSignalSpy spion(&liste, &Verzeichnisliste::Change);
+
+        QVERIFY(Klick(&liste, QStringLiteral("Birne")));
+        QCOMPARE(spion.count(), 0);
+        QCOMPARE(liste.path(), Pfad(QStringLiteral("daten")));
+
+        QVERIFY(Doppelklick(&liste, QStringLiteral("Birne")));
+        QCOMPARE(spion.count(), 1);
+        QCOMPARE(liste.path(), Pfad(QStringLiteral("daten/Birne")));
+
+        // Back up the chain with the keyboard.
+        liste.setCurrentItem(Eintrag(&liste, QStringLiteral("daten")));
+        QTest::keyClick(&liste, Qt::Key_Return);
+        QCOMPARE(spion.count(), 2);
+        QCOMPARE(liste.path(), Pfad(QStringLiteral("daten")));
+    }
+
+    void dateilisteFiltertOhneGrossKleinschreibung() {
+        Dateiliste liste;
+        QCOMPARE(liste.pattern(), QStringLiteral("*"));
+        QCOMPARE(Zeilen(&liste), QStringList({QStringLiteral("*.rte"), QStringLiteral("A.RTE"),
+                                              QStringLiteral("ä.rte"), QStringLiteral("b.rte"),
+                                              QStringLiteral("c.txt")}));
+        liste.setPattern(QStringLiteral("*.rte"));
+        QCOMPARE(Zeilen(&liste), QStringList({QStringLiteral("*.rte"), QStringLiteral("A.RTE"),
+                                              QStringLiteral("ä.rte"), QStringLiteral("b.rte")}));
+    }
+
+    void dateilisteAuswahlUndDoppelklick() {
+        Dateiliste liste;
+        liste.resize(200, 300);
+        liste.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&liste));
+        QSignalSpy spion(&liste, &Dateiliste::DblClick);
+        QCOMPARE(liste.fileName(), QString());
+
+        QVERIFY(Klick(&liste, QStringLiteral("b.rte")));
+        QCOMPARE(liste.fileName(), QStringLiteral("b.rte"));
+        QCOMPARE(spion.count(), 0);
+
+        QVERIFY(Doppelklick(&liste, QStringLiteral("A.RTE")));
+        QCOMPARE(spion.count(), 1);
+        QCOMPARE(liste.fileName(), QStringLiteral("A.RTE"));
+
+        QTest::keyClick(&liste, Qt::Key_Enter);
+        QCOMPARE(spion.count(), 2);
+
+        // A new path clears the selection.
+        QVERIFY(liste.setPath(Pfad(QStringLiteral("leer"))));
+        QCOMPARE(liste.count(), 0);
+        QCOMPARE(liste.fileName(), QString());
+        QTest::keyClick(&liste, Qt::Key_Enter);
+        QCOMPARE(spion.count(), 2);
+    }
+
+    void laufwerkslisteZeigtDasLaufwerkDesArbeitsverzeichnisses() {
+        const QString a = tmp_->path();
+        const QString b = Pfad(QStringLiteral("daten"));
+        Laufwerksliste liste([&] {
+            return QList<Laufwerk>{
+                {QStringLiteral("/"), QString()}, {a, QStringLiteral("STICK")}, {b, QString()}};
+        });
+        QCOMPARE(liste.count(), 3);
+        QCOMPARE(liste.drive(), b); // the volume nearest to the working directory
+        QCOMPARE(liste.itemText(1), QStringLiteral("%1  [STICK]").arg(a));
+
+        QSignalSpy spion(&liste, &Laufwerksliste::Change);
+        liste.zeigeLaufwerkVon(Pfad(QStringLiteral("leer")));
+        QCOMPARE(liste.drive(), a);
+        QCOMPARE(spion.count(), 0);
+        liste.setCurrentIndex(0);
+        QCOMPARE(spion.count(), 1);
+        QCOMPARE(liste.drive(), QStringLiteral("/"));
+    }
+
+    void systemlaufwerkeOhneSystemdateisysteme() {
+        const QList<Laufwerk> laufwerke = SystemLaufwerke();
+        QVERIFY(!laufwerke.isEmpty());
+        QCOMPARE(laufwerke.front().wurzel, QStringLiteral("/"));
+        for (const Laufwerk& l : laufwerke) {
+            QVERIFY2(!l.wurzel.startsWith(QStringLiteral("/proc")) &&
+                         !l.wurzel.startsWith(QStringLiteral("/sys")) &&
+                         !l.wurzel.startsWith(QStringLiteral("/dev")),
+                     qPrintable(l.wurzel));
+        }
+    }
+
+    void beschriftungLiestGenauZurueck() {
+        Beschriftung umbrechend(nullptr, true);
+        const QString lang = QStringLiteral("/ein/sehr/langer/pfad/ohne/leerzeichen/") +
+                             QString(80, QLatin1Char('x')) + QStringLiteral("/datei.rte");
+        umbrechend.setCaption(lang);
+        QCOMPARE(umbrechend.caption(), lang);
+        QVERIFY(umbrechend.wordWrap());
+        umbrechend.setCaption(QString());
+        QCOMPARE(umbrechend.caption(), QString());
+    }
+};
+
+QTEST_MAIN(ListenTest)
+#include "ListenTest.moc"
