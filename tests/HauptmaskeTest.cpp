@@ -1,4 +1,5 @@
 #include "Hauptmaske.h"
+#include "Anwendung.h"
 #include "Doubles.h"
 #include "QtHilfen.h"
 #include "QtMeldungen.h"
@@ -25,6 +26,15 @@ public:
 QByteArray Lies(const QString& pfad) {
     QFile f(pfad);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+// Ends a hanging event loop with a failure instead of waiting for the test's timeout.
+std::unique_ptr<QTimer> Waechter() {
+    auto zeitgeber = std::make_unique<QTimer>();
+    zeitgeber->setSingleShot(true);
+    QObject::connect(zeitgeber.get(), &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    zeitgeber->start(10000);
+    return zeitgeber;
 }
 
 QByteArray Testdatei(const QString& name) {
@@ -56,6 +66,13 @@ private:
     }
 
 private slots:
+    void initTestCase() {
+        // Anything Qt shows by itself speaks German.
+        SprichDeutsch(*qApp);
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"),
+                 QStringLiteral("Abbrechen"));
+    }
+
     void init() {
         tmp_ = std::make_unique<QTemporaryDir>();
         QVERIFY(tmp_->isValid());
@@ -331,7 +348,16 @@ private slots:
         // The real end leaves the running event loop.
         QtProgrammende echt;
         QTimer::singleShot(0, this, [&echt] { echt.End(); });
+        const auto waechter = Waechter();
         QCOMPARE(QCoreApplication::exec(), 0);
+    }
+
+    void schliessenBeendetDasProgramm() {
+        QTimer::singleShot(0, this, [this] { f_->close(); });
+        const auto waechter = Waechter();
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(meldungen_.meldungen.empty());
+        QCOMPARE(ende_.aufrufe, 0);
     }
 };
 
