@@ -22,11 +22,15 @@ std::optional<std::string_view> Spanne(std::string_view eintrag) {
     }
 }
 
+void SchreibeDatensatz(std::string_view spanne, std::string& ziel) {
+    ziel.append(Praefix).append(spanne).append(Suffix);
+}
+
 bool KonvertiereEintrag(std::string_view eintrag, std::string& ziel) {
     const std::optional<std::string_view> spanne = Spanne(eintrag);
     if (!spanne)
         return false;
-    ziel.append(Praefix).append(*spanne).append(Suffix);
+    SchreibeDatensatz(*spanne, ziel);
     return true;
 }
 

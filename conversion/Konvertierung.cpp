@@ -2,10 +2,14 @@
 
 #include "KonvertiereEintrag.h"
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
 #include <string>
 
 namespace {
 constexpr std::size_t Schreibblock = std::size_t{1} << 20;
+constexpr std::uint64_t Meldeabstand = std::uint64_t{1} << 20; // bytes of input between reports
 constexpr std::string_view Zeilenende = "\r\n";
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
@@ -16,35 +20,96 @@ bool IstLeer(std::string_view zeile) {
     return zeile.find_first_not_of(" \t") == std::string_view::npos;
 }
 
+namespace {
+
+// Collects records until a block is full. Plain bytes: a record is copied in with three
+// fixed or known-length copies, without a capacity check per piece.
+class Schreibpuffer {
+public:
+    Schreibpuffer() : daten_(std::make_unique<char[]>(Schreibblock)), kapazitaet_(Schreibblock) {}
+
+    void Haenge(std::string_view text) { std::memcpy(Platz(text.size()), text.data(), text.size()); }
+
+    void HaengeDatensatz(std::string_view spanne) {
+        char* ziel = Platz(Praefix.size() + spanne.size() + Suffix.size() + Zeilenende.size());
+        std::memcpy(ziel, Praefix.data(), Praefix.size());
+        ziel += Praefix.size();
+        std::memcpy(ziel, spanne.data(), spanne.size());
+        ziel += spanne.size();
+        std::memcpy(ziel, Suffix.data(), Suffix.size());
+        ziel += Suffix.size();
+        std::memcpy(ziel, Zeilenende.data(), Zeilenende.size());
+    }
+
+    bool Voll() const { return groesse_ >= Schreibblock; }
+    bool Leer() const { return groesse_ == 0; }
+
+    // Writes everything collected. Returns 0 or an errno value.
+    int Leere(Ausgabe& ausgabe) {
+        const int fehler = ausgabe.Schreibe(daten_.get(), groesse_);
+        groesse_ = 0;
+        if (kapazitaet_ > 4 * Schreibblock) {
+            // A huge item has been written; give its memory back.
+            daten_ = std::make_unique<char[]>(Schreibblock);
+            kapazitaet_ = Schreibblock;
+        }
+        return fehler;
+    }
+
+private:
+    char* Platz(std::size_t laenge) {
+        if (groesse_ + laenge > kapazitaet_) {
+            const std::size_t neu = std::max(2 * kapazitaet_, groesse_ + laenge);
+            auto groesser = std::make_unique<char[]>(neu);
+            std::memcpy(groesser.get(), daten_.get(), groesse_);
+            daten_ = std::move(groesser);
+            kapazitaet_ = neu;
+        }
+        char* ziel = daten_.get() + groesse_;
+        groesse_ += laenge;
+        return ziel;
+    }
+
+    std::unique_ptr<char[]> daten_;
+    std::size_t kapazitaet_;
+    std::size_t groesse_ = 0;
+};
+
+// Fast test for the common case: a line that starts with a visible character.
+inline bool IstLeereZeile(std::string_view zeile) {
+    if (!zeile.empty() && zeile.front() != ' ' && zeile.front() != '\t')
+        return false;
+    return IstLeer(zeile);
+}
+
+} // namespace
+
 Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
                                   const Fortschritt& fortschritt, std::uint64_t gesamt) {
     Konvertierungsergebnis ergebnis;
-    std::string puffer;
-    puffer.reserve(Schreibblock + 4096);
+    Schreibpuffer puffer;
     if (leser.Bom() == ZeilenLeser::Kennung::Utf8)
-        puffer.append(Utf8Bom);
+        puffer.Haenge(Utf8Bom);
 
     const auto leere = [&]() -> bool {
-        if (const int fehler = ausgabe.Schreibe(puffer.data(), puffer.size()); fehler != 0) {
+        if (const int fehler = puffer.Leere(ausgabe); fehler != 0) {
             ergebnis.art = Art::AusgabeFehler;
             ergebnis.fehlernummer = fehler;
-            return false;
-        }
-        puffer.clear();
-        if (puffer.capacity() > 4 * Schreibblock) {
-            // A huge item has been written; give its memory back.
-            std::string{}.swap(puffer);
-            puffer.reserve(Schreibblock + 4096);
-        }
-        if (fortschritt && !fortschritt(leser.Verbraucht(), gesamt)) {
-            ergebnis.art = Art::Abgebrochen;
             return false;
         }
         return true;
     };
 
+    std::uint64_t naechsteMeldung = Meldeabstand;
     std::string_view zeile;
     for (;;) {
+        if (fortschritt && leser.Verbraucht() >= naechsteMeldung) {
+            naechsteMeldung = leser.Verbraucht() + Meldeabstand;
+            if (!fortschritt(leser.Verbraucht(), gesamt)) {
+                ergebnis.art = Art::Abgebrochen;
+                return ergebnis;
+            }
+        }
         const ZeilenLeser::Stand stand = leser.Naechste(zeile);
         if (stand == ZeilenLeser::Stand::Ende)
             break;
@@ -53,19 +118,22 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
             ergebnis.fehlernummer = leser.Fehlernummer();
             return ergebnis;
         }
-        if (IstLeer(zeile))
+        if (IstLeereZeile(zeile))
             continue;
-        if (!KonvertiereEintrag(zeile, puffer)) {
+        // The reader found the item's span while it looked for the line end: the same span
+        // as KonvertiereEintrag's, without looking at the item a second time.
+        const std::optional<std::string_view> spanne = leser.Spanne();
+        if (!spanne) {
             ergebnis.art = Art::UngueltigerEintrag;
             ergebnis.zeile = leser.Zeilennummer();
             return ergebnis;
         }
-        puffer.append(Zeilenende);
+        puffer.HaengeDatensatz(*spanne);
         ++ergebnis.datensaetze;
-        if (puffer.size() >= Schreibblock && !leere())
+        if (puffer.Voll() && !leere())
             return ergebnis;
     }
-    if (!puffer.empty())
+    if (!puffer.Leer())
         leere();
     return ergebnis;
 }

@@ -1,16 +1,23 @@
 #include "ZeilenLeser.h"
 
+#include "KonvertiereEintrag.h"
+
 #include <algorithm>
 #include <cstring>
-#include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
-constexpr std::size_t Unbekannt = std::numeric_limits<std::size_t>::max();
-}
+constexpr int AnfangNach = 11; // the span starts after the 11th separator
+constexpr int EndeVor = 13;    // and ends before the 13th
+
+inline bool IstZeilenende(char c) { return c == '\n' || c == '\r'; }
+} // namespace
 
 ZeilenLeser::ZeilenLeser(Eingabe& quelle, std::size_t blockgroesse)
-    : quelle_(quelle), puffer_(std::max<std::size_t>(blockgroesse, 16)), naechstesLf_(Unbekannt),
-      naechstesCr_(Unbekannt) {}
+    : quelle_(quelle), puffer_(std::max<std::size_t>(blockgroesse, 16)) {}
 
 bool ZeilenLeser::Fuelle() {
     if (anfang_ > 0) {
@@ -21,8 +28,6 @@ bool ZeilenLeser::Fuelle() {
     }
     if (ende_ == puffer_.size())
         puffer_.resize(puffer_.size() * 2);
-    naechstesLf_ = Unbekannt;
-    naechstesCr_ = Unbekannt;
     const std::int64_t n = quelle_.Lies(puffer_.data() + ende_, puffer_.size() - ende_);
     if (n < 0) {
         fehlernummer_ = static_cast<int>(-n);
@@ -34,18 +39,6 @@ bool ZeilenLeser::Fuelle() {
     return true;
 }
 
-// Position of the first `zeichen` at or after `ab`, or ende_ if there is none. `merker`
-// remembers the last answer, so that a line end is looked for only once per line.
-std::size_t ZeilenLeser::Finde(char zeichen, std::size_t ab, std::size_t& merker) {
-    if (merker != Unbekannt && merker >= ab)
-        return merker;
-    const void* treffer = std::memchr(puffer_.data() + ab, zeichen, ende_ - ab);
-    merker = treffer == nullptr
-                 ? ende_
-                 : static_cast<std::size_t>(static_cast<const char*>(treffer) - puffer_.data());
-    return merker;
-}
-
 ZeilenLeser::Stand ZeilenLeser::Beginne() {
     while (ende_ < 3 && !amEnde_) {
         if (!Fuelle())
@@ -55,32 +48,92 @@ ZeilenLeser::Stand ZeilenLeser::Beginne() {
     if (ende_ >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
         bom_ = Kennung::Utf8;
         anfang_ = 3;
-    } else if (ende_ >= 2 &&
-               ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
+    } else if (ende_ >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) ||
+                              (byte(0) == 0xFE && byte(1) == 0xFF))) {
         bom_ = Kennung::Utf16;
     }
     return Stand::Zeile;
 }
 
+// Position of the first line end at or after `ab`, or ende_ if there is none. Counts the
+// separators before it towards the current line and notes the 11th and the 13th.
+std::size_t ZeilenLeser::SucheZeilenende(std::size_t ab) {
+    // The state lives in locals: stores through the byte pointer would force the compiler
+    // to reload members after each one.
+    const char* const daten = puffer_.data();
+    const std::size_t ende = ende_;
+    const std::size_t basis = anfang_;
+    int trenner = trenner_;
+    std::size_t elfter = elfter_;
+    std::size_t dreizehnter = dreizehnter_;
+
+    // Counts the separators in `maske` (bit i: a separator at pos + i).
+    const auto zaehle = [&](unsigned maske, std::size_t pos) {
+        for (; maske != 0 && trenner < EndeVor; maske &= maske - 1u) {
+            ++trenner;
+            if (trenner == AnfangNach || trenner == EndeVor) {
+                const std::size_t stelle =
+                    pos + static_cast<std::size_t>(__builtin_ctz(maske)) - basis;
+                (trenner == AnfangNach ? elfter : dreizehnter) = stelle;
+            }
+        }
+    };
+    const auto fertig = [&](std::size_t ergebnis) {
+        trenner_ = trenner;
+        elfter_ = elfter;
+        dreizehnter_ = dreizehnter;
+        return ergebnis;
+    };
+
+    std::size_t pos = ab;
+#if defined(__SSE2__)
+    const __m128i trennzeichen = _mm_set1_epi8(Trenner);
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; pos + 16 <= ende; pos += 16) {
+        const __m128i block =
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(daten + pos)); // NOLINT
+        const auto maskeEnde = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr))));
+        auto maskeTrenner =
+            static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, trennzeichen)));
+        if (maskeEnde != 0) {
+            // Only the separators before the line end belong to this line.
+            maskeTrenner &= (maskeEnde & (0u - maskeEnde)) - 1u;
+            zaehle(maskeTrenner, pos);
+            return fertig(pos + static_cast<std::size_t>(__builtin_ctz(maskeEnde)));
+        }
+        if (trenner < EndeVor)
+            zaehle(maskeTrenner, pos);
+    }
+#endif
+    for (; pos < ende; ++pos) {
+        const char c = daten[pos];
+        if (c == Trenner)
+            zaehle(1u, pos);
+        else if (IstZeilenende(c))
+            return fertig(pos);
+    }
+    return fertig(ende);
+}
+
 ZeilenLeser::Stand ZeilenLeser::Naechste(std::string_view& zeile) {
     for (;;) {
-        const std::size_t ab = anfang_ + gesucht_;
-        const std::size_t lf = Finde('\n', ab, naechstesLf_);
-        const std::size_t cr = Finde('\r', ab, naechstesCr_);
-        const std::size_t pos = std::min(lf, cr);
+        const std::size_t pos = SucheZeilenende(anfang_ + gesucht_);
         std::size_t weiter = ende_;
         if (pos < ende_) {
-            if (pos == lf) {
-                weiter = lf + 1;
-            } else if (cr + 1 < ende_) {
-                weiter = puffer_[cr + 1] == '\n' ? cr + 2 : cr + 1;
+            if (puffer_[pos] == '\n') {
+                weiter = pos + 1;
+            } else if (pos + 1 < ende_) {
+                weiter = puffer_[pos + 1] == '\n' ? pos + 2 : pos + 1;
             } else if (amEnde_) {
-                weiter = cr + 1;
+                weiter = pos + 1;
             } else {
                 // A CR at the end of the buffer: only the next byte tells CR LF from CR.
-                gesucht_ = cr - anfang_;
+                gesucht_ = pos - anfang_;
                 if (!Fuelle())
                     return Stand::Fehler;
+                // The CR is looked at again; its separators are already counted.
                 continue;
             }
         } else if (!amEnde_) {
@@ -91,10 +144,21 @@ ZeilenLeser::Stand ZeilenLeser::Naechste(std::string_view& zeile) {
         } else if (anfang_ == ende_) {
             return Stand::Ende;
         }
-        zeile = std::string_view(puffer_.data() + anfang_, pos - anfang_);
+        zeile_ = puffer_.data() + anfang_;
+        zeile = std::string_view(zeile_, pos - anfang_);
+        vollstaendig_ = trenner_ >= EndeVor;
+        spanneAnfang_ = elfter_ + 1;
+        spanneEnde_ = dreizehnter_;
         anfang_ = weiter;
         gesucht_ = 0;
+        trenner_ = 0;
         ++zeilennummer_;
         return Stand::Zeile;
     }
+}
+
+std::optional<std::string_view> ZeilenLeser::Spanne() const {
+    if (!vollstaendig_)
+        return std::nullopt;
+    return std::string_view(zeile_ + spanneAnfang_, spanneEnde_ - spanneAnfang_);
 }

@@ -1,0 +1,28 @@
+// Converts the file named by the first argument into the file named by the second, through
+// the same code as the window's "Konvertiere" (reader, item conversion, writer, atomic
+// replace), without message boxes. A developer's tool for measuring; prints nothing on
+// success, the error on standard error otherwise.
+
+#include "Dateien.h"
+#include "Konvertierung.h"
+#include "Konvertierungslauf.h"
+
+#include <QString>
+
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) {
+        std::fputs("Aufruf: konvertiere-bench EINGABE AUSGABE\n", stderr);
+        return 2;
+    }
+    const QString eingabe = QString::fromLocal8Bit(argv[1]);
+    const QString ausgabe = QString::fromLocal8Bit(argv[2]);
+    PosixDateisystem dateien;
+    const Konvertierungsergebnis ergebnis = KonvertiereDatei(dateien, eingabe, ausgabe);
+    if (ergebnis.art != Konvertierungsergebnis::Art::Fertig) {
+        std::fprintf(stderr, "%s\n", qPrintable(Fehlermeldung(ergebnis, eingabe, ausgabe)));
+        return 1;
+    }
+    return 0;
+}
