@@ -1,9 +1,11 @@
 #include "ZeilenLeser.h"
 #include "Doubles.h"
+#include "KonvertiereEintrag.h"
 #include "Konvertierung.h"
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -103,6 +105,29 @@ TEST(ZeilenLeser, LesefehlerMittenInDerDatei) {
     EXPECT_EQ(zeile, "erste");
     EXPECT_EQ(leser.Naechste(zeile), ZeilenLeser::Stand::Fehler);
     EXPECT_EQ(leser.Fehlernummer(), 5);
+}
+
+// The reader notes each line's span while it looks for the line end; on any bytes, in any
+// block and read size, that span must be the one Spanne finds in the line.
+TEST(ZeilenLeser, SpanneWieSpanneDerZeile) {
+    std::mt19937 zufall(20261212);
+    const char zeichen[] = {'|', '|', '|', '|', 'a', 'b', ' ', '\n', '\r', '\xE4'};
+    for (int durchgang = 0; durchgang < 300; ++durchgang) {
+        std::string daten;
+        const std::size_t laenge = zufall() % 400;
+        for (std::size_t i = 0; i < laenge; ++i)
+            daten += zeichen[zufall() % sizeof zeichen];
+        for (std::size_t stueck : {std::size_t{1}, std::size_t{5}, std::size_t{64}}) {
+            SpeicherEingabe ein(daten, stueck);
+            ZeilenLeser leser(ein, 16 + zufall() % 40);
+            ASSERT_EQ(leser.Beginne(), ZeilenLeser::Stand::Zeile);
+            std::string_view zeile;
+            while (leser.Naechste(zeile) == ZeilenLeser::Stand::Zeile) {
+                ASSERT_EQ(leser.Spanne(), Spanne(zeile))
+                    << "Zeile " << leser.Zeilennummer() << " in Durchgang " << durchgang;
+            }
+        }
+    }
 }
 
 TEST(IstLeer, NurLeerzeichenUndTabsSindLeer) {
