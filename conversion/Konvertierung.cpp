@@ -28,7 +28,9 @@ class Schreibpuffer {
 public:
     Schreibpuffer() : daten_(std::make_unique<char[]>(Schreibblock)), kapazitaet_(Schreibblock) {}
 
-    void Haenge(std::string_view text) { std::memcpy(Platz(text.size()), text.data(), text.size()); }
+    void Haenge(std::string_view text) {
+        std::memcpy(Platz(text.size()), text.data(), text.size());
+    }
 
     void HaengeDatensatz(std::string_view spanne) {
         char* ziel = Platz(Praefix.size() + spanne.size() + Suffix.size() + Zeilenende.size());

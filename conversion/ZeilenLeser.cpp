@@ -5,15 +5,17 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__SSE2__)
+#include <immintrin.h>
 #endif
 
 namespace {
 constexpr int AnfangNach = 11; // the span starts after the 11th separator
 constexpr int EndeVor = 13;    // and ends before the 13th
 
-inline bool IstZeilenende(char c) { return c == '\n' || c == '\r'; }
+inline bool IstZeilenende(char c) {
+    return c == '\n' || c == '\r';
+}
 } // namespace
 
 ZeilenLeser::ZeilenLeser(Eingabe& quelle, std::size_t blockgroesse)
@@ -48,73 +50,139 @@ ZeilenLeser::Stand ZeilenLeser::Beginne() {
     if (ende_ >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
         bom_ = Kennung::Utf8;
         anfang_ = 3;
-    } else if (ende_ >= 2 && ((byte(0) == 0xFF && byte(1) == 0xFE) ||
-                              (byte(0) == 0xFE && byte(1) == 0xFF))) {
+    } else if (ende_ >= 2 &&
+               ((byte(0) == 0xFF && byte(1) == 0xFE) || (byte(0) == 0xFE && byte(1) == 0xFF))) {
         bom_ = Kennung::Utf16;
     }
     return Stand::Zeile;
 }
 
-// Position of the first line end at or after `ab`, or ende_ if there is none. Counts the
-// separators before it towards the current line and notes the 11th and the 13th.
-std::size_t ZeilenLeser::SucheZeilenende(std::size_t ab) {
-    // The state lives in locals: stores through the byte pointer would force the compiler
-    // to reload members after each one.
-    const char* const daten = puffer_.data();
-    const std::size_t ende = ende_;
-    const std::size_t basis = anfang_;
-    int trenner = trenner_;
-    std::size_t elfter = elfter_;
-    std::size_t dreizehnter = dreizehnter_;
+namespace {
 
-    // Counts the separators in `maske` (bit i: a separator at pos + i).
-    const auto zaehle = [&](unsigned maske, std::size_t pos) {
-        for (; maske != 0 && trenner < EndeVor; maske &= maske - 1u) {
-            ++trenner;
-            if (trenner == AnfangNach || trenner == EndeVor) {
-                const std::size_t stelle =
-                    pos + static_cast<std::size_t>(__builtin_ctz(maske)) - basis;
-                (trenner == AnfangNach ? elfter : dreizehnter) = stelle;
-            }
+// The separators of the current line counted so far, and where the 11th and the 13th stand
+// (offsets from `basis`, the line's start in the buffer).
+struct Zaehlung {
+    int trenner;
+    std::size_t elfter;
+    std::size_t dreizehnter;
+    std::size_t basis;
+};
+
+// Counts the separators in `maske` (bit i: a separator at pos + i).
+inline void Zaehle(Zaehlung& z, unsigned maske, std::size_t pos) {
+    for (; maske != 0 && z.trenner < EndeVor; maske &= maske - 1u) {
+        ++z.trenner;
+        if (z.trenner == AnfangNach || z.trenner == EndeVor) {
+            const std::size_t stelle =
+                pos + static_cast<std::size_t>(__builtin_ctz(maske)) - z.basis;
+            (z.trenner == AnfangNach ? z.elfter : z.dreizehnter) = stelle;
         }
-    };
-    const auto fertig = [&](std::size_t ergebnis) {
-        trenner_ = trenner;
-        elfter_ = elfter;
-        dreizehnter_ = dreizehnter;
-        return ergebnis;
-    };
+    }
+}
 
-    std::size_t pos = ab;
+// Each scan looks at whole blocks from `pos` on while a block fits before `ende`. It
+// returns the position of the first line end, or where it stopped with `gefunden` false.
+// The counting state lives in a local copy, kept in registers through the loop.
+
 #if defined(__SSE2__)
+std::size_t Scanne16(const char* daten, std::size_t pos, std::size_t ende, Zaehlung& zaehlung,
+                     bool& gefunden) {
+    Zaehlung z = zaehlung;
     const __m128i trennzeichen = _mm_set1_epi8(Trenner);
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
+    gefunden = false;
     for (; pos + 16 <= ende; pos += 16) {
         const __m128i block =
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(daten + pos)); // NOLINT
-        const auto maskeEnde = static_cast<unsigned>(_mm_movemask_epi8(
-            _mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr))));
+        const auto maskeEnde = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr))));
         auto maskeTrenner =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, trennzeichen)));
         if (maskeEnde != 0) {
             // Only the separators before the line end belong to this line.
             maskeTrenner &= (maskeEnde & (0u - maskeEnde)) - 1u;
-            zaehle(maskeTrenner, pos);
-            return fertig(pos + static_cast<std::size_t>(__builtin_ctz(maskeEnde)));
+            Zaehle(z, maskeTrenner, pos);
+            gefunden = true;
+            pos += static_cast<std::size_t>(__builtin_ctz(maskeEnde));
+            break;
         }
-        if (trenner < EndeVor)
-            zaehle(maskeTrenner, pos);
+        if (z.trenner < EndeVor)
+            Zaehle(z, maskeTrenner, pos);
+    }
+    zaehlung = z;
+    return pos;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) std::size_t
+Scanne32(const char* daten, std::size_t pos, std::size_t ende, Zaehlung& zaehlung, bool& gefunden) {
+    Zaehlung z = zaehlung;
+    const __m256i trennzeichen = _mm256_set1_epi8(Trenner);
+    const __m256i lf = _mm256_set1_epi8('\n');
+    const __m256i cr = _mm256_set1_epi8('\r');
+    gefunden = false;
+    for (; pos + 32 <= ende; pos += 32) {
+        const __m256i block =
+            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(daten + pos)); // NOLINT
+        const auto maskeEnde = static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_or_si256(_mm256_cmpeq_epi8(block, lf), _mm256_cmpeq_epi8(block, cr))));
+        auto maskeTrenner =
+            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, trennzeichen)));
+        if (maskeEnde != 0) {
+            maskeTrenner &= (maskeEnde & (0u - maskeEnde)) - 1u;
+            Zaehle(z, maskeTrenner, pos);
+            gefunden = true;
+            pos += static_cast<std::size_t>(__builtin_ctz(maskeEnde));
+            break;
+        }
+        if (z.trenner < EndeVor)
+            Zaehle(z, maskeTrenner, pos);
+    }
+    zaehlung = z;
+    return pos;
+}
+
+const bool MitAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+} // namespace
+
+// Position of the first line end at or after `ab`, or ende_ if there is none. Counts the
+// separators before it towards the current line and notes the 11th and the 13th.
+std::size_t ZeilenLeser::SucheZeilenende(std::size_t ab) {
+    const char* const daten = puffer_.data();
+    Zaehlung z{trenner_, elfter_, dreizehnter_, anfang_};
+    const auto fertig = [&](std::size_t ergebnis) {
+        trenner_ = z.trenner;
+        elfter_ = z.elfter;
+        dreizehnter_ = z.dreizehnter;
+        return ergebnis;
+    };
+
+    std::size_t pos = ab;
+    bool gefunden = false;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (MitAvx2) {
+        pos = Scanne32(daten, pos, ende_, z, gefunden);
+        if (gefunden)
+            return fertig(pos);
     }
 #endif
-    for (; pos < ende; ++pos) {
+#if defined(__SSE2__)
+    pos = Scanne16(daten, pos, ende_, z, gefunden);
+    if (gefunden)
+        return fertig(pos);
+#endif
+    for (; pos < ende_; ++pos) {
         const char c = daten[pos];
         if (c == Trenner)
-            zaehle(1u, pos);
+            Zaehle(z, 1u, pos);
         else if (IstZeilenende(c))
             return fertig(pos);
     }
-    return fertig(ende);
+    return fertig(ende_);
 }
 
 ZeilenLeser::Stand ZeilenLeser::Naechste(std::string_view& zeile) {

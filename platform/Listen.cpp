@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
+#include <QPixmap>
 #include <QSignalBlocker>
 #include <QStorageInfo>
 #include <QStyle>
@@ -17,8 +18,21 @@
 #include <algorithm>
 #include <cerrno>
 #include <dirent.h>
+#include <string_view>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// The pictures are compiled in: reading them needs no image format plugin.
+#include "symbole/laufwerk.xpm"
+#include "symbole/ordner_offen.xpm"
+#include "symbole/ordner_zu.xpm"
+
+QIcon Symbol(const char* const xpm[]) {
+    return QIcon(QPixmap(xpm));
+}
 
 constexpr int PfadRolle = Qt::UserRole;
 constexpr int EbeneRolle = Qt::UserRole + 1;
@@ -72,13 +86,90 @@ public:
 } // namespace
 
 void SortiereDeutsch(QStringList& namen) {
-    QCollator kollator{QLocale(QLocale::German, QLocale::Germany)};
-    kollator.setCaseSensitivity(Qt::CaseInsensitive);
-    kollator.setNumericMode(true);
-    std::sort(namen.begin(), namen.end(), [&](const QString& a, const QString& b) {
-        const int vergleich = kollator.compare(a, b);
-        return vergleich != 0 ? vergleich < 0 : a < b;
+    // Opening a collator is costly; the lists sort on the window's thread only.
+    static const QCollator kollator = [] {
+        QCollator k{QLocale(QLocale::German, QLocale::Germany)};
+        k.setCaseSensitivity(Qt::CaseInsensitive);
+        k.setNumericMode(true);
+        return k;
+    }();
+    // One sort key per name instead of a collation per comparison: large directories.
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> schluessel;
+    schluessel.reserve(static_cast<std::size_t>(namen.size()));
+    for (qsizetype i = 0; i < namen.size(); ++i)
+        schluessel.emplace_back(kollator.sortKey(namen[i]), i);
+    std::sort(schluessel.begin(), schluessel.end(), [&](const auto& a, const auto& b) {
+        const int vergleich = a.first.compare(b.first);
+        return vergleich != 0 ? vergleich < 0 : namen[a.second] < namen[b.second];
     });
+    QStringList sortiert;
+    sortiert.reserve(namen.size());
+    for (const auto& [schl, index] : schluessel)
+        sortiert.append(std::move(namen[index]));
+    namen = std::move(sortiert);
+}
+
+bool PasstMuster(std::string_view muster, std::string_view name) {
+    // "*" stands for any run of characters, "?" for one character; letters match in either
+    // case. The name is UTF-8: "?" takes a whole character.
+    const auto klein = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    const auto zeichenende = [&](std::size_t i) {
+        ++i;
+        while (i < name.size() && (static_cast<unsigned char>(name[i]) & 0xC0u) == 0x80u)
+            ++i;
+        return i;
+    };
+    std::size_t m = 0;
+    std::size_t n = 0;
+    std::size_t sternM = std::string_view::npos;
+    std::size_t sternN = 0;
+    while (n < name.size()) {
+        if (m < muster.size() && muster[m] == '*') {
+            sternM = m++;
+            sternN = n;
+        } else if (m < muster.size() && muster[m] == '?') {
+            ++m;
+            n = zeichenende(n);
+        } else if (m < muster.size() && klein(muster[m]) == klein(name[n])) {
+            ++m;
+            ++n;
+        } else if (sternM != std::string_view::npos) {
+            m = sternM + 1;
+            n = sternN = zeichenende(sternN);
+        } else {
+            return false;
+        }
+    }
+    while (m < muster.size() && muster[m] == '*')
+        ++m;
+    return m == muster.size();
+}
+
+int LiesDateinamen(const QString& pfad, const QString& muster, QStringList& namen) {
+    DIR* verzeichnis = ::opendir(QFile::encodeName(pfad).constData());
+    if (verzeichnis == nullptr)
+        return errno;
+    const QByteArray musterBytes = muster.toUtf8();
+    const std::string_view m(musterBytes.constData(), static_cast<std::size_t>(musterBytes.size()));
+    const int fd = ::dirfd(verzeichnis);
+    errno = 0;
+    while (const dirent* eintrag = ::readdir(verzeichnis)) {
+        const std::string_view name(eintrag->d_name);
+        if (name.front() == '.' || !PasstMuster(m, name))
+            continue;
+        bool datei = eintrag->d_type == DT_REG;
+        if (eintrag->d_type == DT_LNK || eintrag->d_type == DT_UNKNOWN) {
+            struct stat st {};
+            datei = ::fstatat(fd, eintrag->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+        }
+        if (datei)
+            namen.append(QFile::decodeName(eintrag->d_name));
+    }
+    const int fehler = errno;
+    ::closedir(verzeichnis);
+    return fehler;
 }
 
 QString Listenfehler(const QString& pfad, int fehlernummer) {
@@ -130,11 +221,12 @@ Laufwerksliste::Laufwerksliste(Laufwerksquelle quelle, QWidget* eltern)
 void Laufwerksliste::fuelle() {
     const QSignalBlocker sperre(this);
     clear();
+    const QIcon symbol = Symbol(laufwerk_xpm);
     for (const Laufwerk& laufwerk : quelle_()) {
         const QString text = laufwerk.name.isEmpty()
                                  ? laufwerk.wurzel
                                  : QStringLiteral("%1  [%2]").arg(laufwerk.wurzel, laufwerk.name);
-        addItem(style()->standardIcon(QStyle::SP_DriveHDIcon), text, laufwerk.wurzel);
+        addItem(symbol, text, laufwerk.wurzel);
     }
 }
 
@@ -169,9 +261,12 @@ void Laufwerksliste::zeigeLaufwerkVon(const QString& pfad) {
 
 // ---- directories
 
-Verzeichnisliste::Verzeichnisliste(QWidget* eltern) : QListWidget(eltern) {
+Verzeichnisliste::Verzeichnisliste(QWidget* eltern)
+    : QListWidget(eltern), ordnerOffen_(Symbol(ordner_offen_xpm)),
+      ordnerZu_(Symbol(ordner_zu_xpm)) {
     setItemDelegate(new Einrueckender(this));
     setIconSize(QSize(16, 16));
+    setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QListWidget::itemDoubleClicked, this, &Verzeichnisliste::oeffne);
@@ -209,8 +304,8 @@ bool Verzeichnisliste::lies(const QString& pfad) {
 
     pfad_ = pfad;
     clear();
-    const QIcon offen = style()->standardIcon(QStyle::SP_DirOpenIcon);
-    const QIcon zu = style()->standardIcon(QStyle::SP_DirIcon);
+    const QIcon& offen = ordnerOffen_;
+    const QIcon& zu = ordnerZu_;
     const auto neu = [this](const QIcon& symbol, const QString& name, const QString& ziel,
                             int ebene) {
         auto* eintrag = new QListWidgetItem(symbol, name, this);
@@ -248,6 +343,7 @@ void Verzeichnisliste::keyPressEvent(QKeyEvent* ereignis) {
 // ---- files
 
 Dateiliste::Dateiliste(QWidget* eltern) : QListWidget(eltern) {
+    setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QListWidget::itemDoubleClicked, this, &Dateiliste::DblClick);
@@ -274,11 +370,11 @@ void Dateiliste::refresh() {
 }
 
 bool Dateiliste::lies(const QString& pfad) {
-    if (const int fehler = Lesbar(pfad); fehler != 0) {
+    QStringList namen;
+    if (const int fehler = LiesDateinamen(pfad, muster_, namen); fehler != 0) {
         Melde(meldungen_, window(), Listenfehler(pfad, fehler));
         return false;
     }
-    QStringList namen = QDir(pfad).entryList({muster_}, QDir::Files, QDir::NoSort);
     SortiereDeutsch(namen);
     pfad_ = pfad;
     clear();

@@ -6,14 +6,24 @@
 #include "Meldungen.h"
 
 #include <QComboBox>
+#include <QIcon>
 #include <QLabel>
 #include <QList>
 #include <QListWidget>
 
 #include <functional>
+#include <string_view>
 
 // Sorts names as German users expect: case-insensitive, umlauts in place.
 void SortiereDeutsch(QStringList& namen);
+
+// True if the file name (UTF-8) matches the pattern: "*" any run of characters, "?" one
+// character, letters in either case.
+bool PasstMuster(std::string_view muster, std::string_view name);
+
+// The regular, not hidden files of `pfad` whose names match `muster`, unsorted.
+// Returns 0 or an errno value.
+int LiesDateinamen(const QString& pfad, const QString& muster, QStringList& namen);
 
 // Reports a failed list operation, naming the path and the reason.
 QString Listenfehler(const QString& pfad, int fehlernummer);
@@ -74,6 +84,8 @@ protected:
 private:
     void oeffne(QListWidgetItem* eintrag);
     bool lies(const QString& pfad);
+    QIcon ordnerOffen_;
+    QIcon ordnerZu_;
     QString pfad_;
     Meldungen* meldungen_ = nullptr;
 };

@@ -73,6 +73,16 @@ public:
             }
             daten += n;
             laenge -= static_cast<std::size_t>(n);
+            geschrieben_ += static_cast<std::uint64_t>(n);
+        }
+        // Start writing what is written so far to disk while the conversion goes on, so
+        // that the flush at the end has little left to wait for. Only a hint: errors show
+        // up in that flush.
+        if (geschrieben_ - angestossen_ >= Anstossblock) {
+            ::sync_file_range(fd_, static_cast<off_t>(angestossen_),
+                              static_cast<off_t>(geschrieben_ - angestossen_),
+                              SYNC_FILE_RANGE_WRITE);
+            angestossen_ = geschrieben_;
         }
         return 0;
     }
@@ -106,10 +116,14 @@ private:
         }
     }
 
+    static constexpr std::uint64_t Anstossblock = std::uint64_t{8} << 20;
+
     int fd_;
     QByteArray temporaer_;
     QByteArray ziel_;
     bool uebernommen_ = false;
+    std::uint64_t geschrieben_ = 0;
+    std::uint64_t angestossen_ = 0;
 };
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -113,8 +114,22 @@ private slots:
         QVERIFY(f_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!f_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(!f_->windowIcon().isNull());
-        QCOMPARE(f_->windowIcon().availableSizes(),
-                 QList<QSize>({QSize(16, 16), QSize(16, 16), QSize(32, 32), QSize(32, 32)}));
+        QCOMPARE(f_->windowIcon().availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
+        // 16 colours on a screen of few colours, 256 elsewhere.
+        const auto farben = [](int tiefe, int groesse) {
+            const QImage bild = Programmsymbol(tiefe)
+                                    .pixmap(groesse, groesse)
+                                    .toImage()
+                                    .convertToFormat(QImage::Format_ARGB32);
+            QSet<QRgb> verschieden;
+            for (int y = 0; y < bild.height(); ++y)
+                for (int x = 0; x < bild.width(); ++x)
+                    verschieden.insert(bild.pixel(x, y));
+            return verschieden.size();
+        };
+        QVERIFY(farben(4, 32) <= 16);
+        QVERIFY(farben(24, 32) > 16);
+        QVERIFY(farben(8, 16) <= 16);
 
         struct Soll {
             const char* name;

@@ -1,14 +1,12 @@
 #include "Hauptmaske.h"
 
 #include <QFrame>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
-
-// The icon's pictures live in this library's resources, which a static link would drop.
-static void LadeSymbole() {
-    Q_INIT_RESOURCE(symbole);
-}
+#include <QScreen>
 
 namespace {
 
@@ -29,23 +27,46 @@ QString Verbinde(const QString& verzeichnis, const QString& datei) {
     return verzeichnis + QLatin1Char('/') + datei;
 }
 
-QIcon Programmsymbol() {
-    LadeSymbole();
+// The program's icon at 16 and 32 pixels, each in 16 and in 256 colours; compiled in, so
+// that reading it needs no image format plugin at start.
+#include "symbole/konvertierung-16-16.xpm"
+#include "symbole/konvertierung-16-256.xpm"
+#include "symbole/konvertierung-32-16.xpm"
+#include "symbole/konvertierung-32-256.xpm"
+
+} // namespace
+
+QIcon Programmsymbol(int farbtiefe) {
+    // As a desktop picks among an icon's pictures: the 16-colour ones on a screen of few
+    // colours, the 256-colour ones elsewhere.
+    const bool wenigeFarben = farbtiefe > 0 && farbtiefe <= 8;
     QIcon symbol;
-    for (const char* datei : {"16-16", "16-256", "32-16", "32-256"})
-        symbol.addFile(QStringLiteral(":/symbole/konvertierung-%1.png").arg(QLatin1String(datei)));
+    symbol.addPixmap(QPixmap(wenigeFarben ? konvertierung_16_16_xpm : konvertierung_16_256_xpm));
+    symbol.addPixmap(QPixmap(wenigeFarben ? konvertierung_32_16_xpm : konvertierung_32_256_xpm));
     return symbol;
 }
 
-} // namespace
+namespace {} // namespace
 
 Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     : QWidget(eltern, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       dienste_(std::move(dienste)) {
+    // Both drive lists start with one reading of the volumes; each reads them again when
+    // the user opens it.
+    const QList<Laufwerk> laufwerke = dienste_.laufwerke();
+    bool ersteLesung = true;
+    const Laufwerksquelle quelle = [this, laufwerke, ersteLesung]() mutable {
+        if (ersteLesung) {
+            ersteLesung = false;
+            return laufwerke;
+        }
+        return dienste_.laufwerke();
+    };
     setObjectName(QStringLiteral("Hauptmaske"));
     setWindowTitle(QStringLiteral("Konvertierung Routen Kelro5 --> Kelro6"));
-    setWindowIcon(Programmsymbol());
+    const QScreen* bildschirm = QGuiApplication::primaryScreen();
+    setWindowIcon(Programmsymbol(bildschirm != nullptr ? bildschirm->depth() : 0));
     resize(7545 / TwipsJePixel, 8610 / TwipsJePixel);
 
     Label1 = Benenne(new QLabel(this), "Label1");
@@ -61,7 +82,7 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     File1->setPattern(QStringLiteral("*.rte"));
     File1->setAccessibleName(QStringLiteral("Routendateien"));
 
-    Drive1 = Benenne(new Laufwerksliste(dienste_.laufwerke, this), "Drive1");
+    Drive1 = Benenne(new Laufwerksliste(quelle, this), "Drive1");
     Platziere(Drive1, 240, 2760, 4095, 315);
     Drive1->setAccessibleName(QStringLiteral("Laufwerk der Eingabedatei"));
 
@@ -88,7 +109,7 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     File2->setEnabled(false);
     File2->setAccessibleName(QStringLiteral("Dateien im Ausgabeverzeichnis"));
 
-    Drive2 = Benenne(new Laufwerksliste(dienste_.laufwerke, this), "Drive2");
+    Drive2 = Benenne(new Laufwerksliste(quelle, this), "Drive2");
     Platziere(Drive2, 240, 6480, 4215, 315);
     Drive2->setEnabled(false);
     Drive2->setAccessibleName(QStringLiteral("Laufwerk des Ausgabeverzeichnisses"));

@@ -5,11 +5,15 @@
 #include "Listen.h"
 #include "Meldungen.h"
 
+#include <QIcon>
 #include <QWidget>
 
 class QFrame;
 class QLabel;
 class QPushButton;
+
+// The program's icon for a screen of `farbtiefe` bits per pixel (0 if unknown).
+QIcon Programmsymbol(int farbtiefe);
 
 // The services the window uses; tests plug in their own.
 struct Laufzeitdienste {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+#include <QTimer>
+#include <QWidget>
+
+// Ends the application once `fenster` has been painted for the first time: the moment the
+// user sees the window.
+class NachErstemBild final : public QObject {
+public:
+    explicit NachErstemBild(QWidget& fenster) : QObject(&fenster) {
+        fenster.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::Paint && !gesehen_) {
+            gesehen_ = true;
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        }
+        return QObject::eventFilter(objekt, ereignis);
+    }
+
+private:
+    bool gesehen_ = false;
+};

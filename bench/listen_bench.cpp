@@ -1,0 +1,84 @@
+// The file list's refresh on a large directory (100,000 files, 1,000 of them route files)
+// against a bare read of the same directory.
+
+#include "Listen.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <dirent.h>
+#include <string>
+#include <vector>
+
+namespace {
+
+QString* Verzeichnis = nullptr;
+
+void BM_VerzeichnisLesen(benchmark::State& state) {
+    const QByteArray pfad = QFile::encodeName(*Verzeichnis);
+    for (auto _ : state) {
+        std::vector<std::string> namen;
+        DIR* d = ::opendir(pfad.constData());
+        while (const dirent* eintrag = ::readdir(d))
+            namen.emplace_back(eintrag->d_name);
+        ::closedir(d);
+        benchmark::DoNotOptimize(namen.data());
+    }
+}
+BENCHMARK(BM_VerzeichnisLesen)->Unit(benchmark::kMillisecond);
+
+void BM_Dateiliste(benchmark::State& state, const char* muster) {
+    Dateiliste liste;
+    liste.setPattern(QString::fromLatin1(muster));
+    liste.setPath(*Verzeichnis);
+    for (auto _ : state) {
+        liste.refresh();
+        benchmark::DoNotOptimize(liste.count());
+    }
+}
+BENCHMARK_CAPTURE(BM_Dateiliste, Routen, "*.rte")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Dateiliste, Alle, "*")->Unit(benchmark::kMillisecond);
+
+// The parts of a refresh with every file: naming, sorting, filling the view.
+void BM_Teile(benchmark::State& state) {
+    QStringList namen;
+    LiesDateinamen(*Verzeichnis, QStringLiteral("*"), namen);
+    for (auto _ : state) {
+        QStringList kopie = namen;
+        if (state.range(0) >= 1)
+            SortiereDeutsch(kopie);
+        if (state.range(0) >= 2) {
+            QListWidget liste;
+            liste.setUniformItemSizes(true);
+            liste.addItems(kopie);
+        }
+    }
+}
+BENCHMARK(BM_Teile)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication anwendung(argc, argv);
+    QTemporaryDir tmp;
+    for (int i = 0; i < 100000; ++i) {
+        const QString name = i % 100 == 0 ? QStringLiteral("route%1.rte").arg(i)
+                                          : QStringLiteral("daten%1.dat").arg(i);
+        QFile datei(tmp.filePath(name));
+        if (!datei.open(QIODevice::WriteOnly)) {
+            std::fprintf(stderr, "kann %s nicht anlegen\n", qPrintable(datei.fileName()));
+            return 1;
+        }
+    }
+    QString pfad = tmp.path();
+    Verzeichnis = &pfad;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
