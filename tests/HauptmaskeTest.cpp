@@ -1,12 +1,14 @@
 #include "Hauptmaske.h"
 #include "Anwendung.h"
 #include "Doubles.h"
+#include "Fortschrittsdialog.h"
 #include "QtHilfen.h"
 #include "QtMeldungen.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSet>
 #include <QSignalSpy>
@@ -56,6 +58,7 @@ private:
     AufzeichnendeMeldungen meldungen_;
     ZaehlendesEnde ende_;
     PosixDateisystem dateien_;
+    Laufwerksquelle laufwerke_;
     std::unique_ptr<Hauptmaske> f_;
 
     QString Pfad(const QString& name) const { return tmp_->filePath(name); }
@@ -93,11 +96,11 @@ private slots:
         const QString a = A();
         const QString b = Pfad(QStringLiteral("B"));
         const QString c = Pfad(QStringLiteral("C"));
-        f_ = std::make_unique<Hauptmaske>(Laufzeitdienste{
-            meldungen_, ende_, dateien_, [a, b, c] {
-                return QList<Laufwerk>{
-                    {a, QStringLiteral("LAUFWERK_A")}, {b, QString()}, {c, QString()}};
-            }});
+        laufwerke_ = [a, b, c] {
+            return QList<Laufwerk>{
+                {a, QStringLiteral("LAUFWERK_A")}, {b, QString()}, {c, QString()}};
+        };
+        f_ = std::make_unique<Hauptmaske>(Laufzeitdienste{meldungen_, ende_, dateien_, laufwerke_});
         f_->show();
         QVERIFY(QTest::qWaitForWindowExposed(f_.get()));
     }
@@ -353,6 +356,59 @@ private slots:
         QCOMPARE(meldungen_.meldungen[0].prompt, QStringLiteral("Konvertierung beendet"));
         QCOMPARE(Lies(Routen() + QStringLiteral("/unter/y.RTE")),
                  Testdatei(QStringLiteral("kelro5-utf8.kelro6")));
+    }
+
+    // A long run shows its progress; "Abbrechen" ends it like a failure: the old output
+    // stays as it was, nothing else is left, and no closing message follows.
+    void langeKonvertierungLaesstSichAbbrechen() {
+        QByteArray gross;
+        while (gross.size() < 4 * 1024 * 1024)
+            gross += "1|2|3|4|5|6|7|8|9|10|11|Feld zwölf|Feld dreizehn|14\r\n";
+        QVERIFY(LegeAn(Routen() + QStringLiteral("/gross.rte"), gross));
+        QVERIFY(LegeAn(Routen() + QStringLiteral("/unter/gross.rte"), "alt"));
+
+        Hauptmaske f({meldungen_, ende_, dateien_, laufwerke_, std::chrono::milliseconds(0)});
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(Doppelklick(f.File1, QStringLiteral("gross.rte")));
+        QVERIFY(Doppelklick(f.Dir2, QStringLiteral("unter")));
+        meldungen_.antworten = {AntwortJa};
+        bool abgebrochen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = f.findChild<QProgressDialog*>(QStringLiteral("Fortschritt"));
+            QVERIFY(dialog != nullptr && dialog->isVisible());
+            QVERIFY(dialog->isModal());
+            auto* knopf = dialog->findChild<QPushButton*>();
+            QCOMPARE(knopf->text(), QStringLiteral("Abbrechen"));
+            QTest::mouseClick(knopf, Qt::LeftButton);
+            abgebrochen = true;
+        });
+        QTest::mouseClick(f.Command2, Qt::LeftButton);
+        QVERIFY(abgebrochen);
+        QCOMPARE(meldungen_.meldungen.size(), 1u); // the question only
+        QCOMPARE(Lies(Routen() + QStringLiteral("/unter/gross.rte")), QByteArray("alt"));
+        QCOMPARE(QDir(Routen() + QStringLiteral("/unter")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("gross.rte")}));
+        QVERIFY(f.findChild<QProgressDialog*>() == nullptr);
+
+        // Without cancelling, the long run completes and the dialog goes.
+        meldungen_.meldungen.clear();
+        meldungen_.antworten = {AntwortJa};
+        QTest::mouseClick(f.Command2, Qt::LeftButton);
+        QCOMPARE(meldungen_.meldungen.size(), 2u);
+        QCOMPARE(meldungen_.meldungen[1].prompt, QStringLiteral("Konvertierung beendet"));
+        QCOMPARE(Lies(Routen() + QStringLiteral("/unter/gross.rte")).size(),
+                 gross.count('\n') *
+                     qsizetype(sizeof "[|][0][10]|||Feld zwölf|Feld dreizehn[0]||\r\n" - 1));
+        QVERIFY(f.findChild<QProgressDialog*>() == nullptr);
+    }
+
+    void kurzeKonvertierungZeigtKeinenFortschritt() {
+        Fortschrittsdialog anzeige(f_.get(), QStringLiteral("x.rte"));
+        for (std::uint64_t i = 1; i <= 10; ++i)
+            QVERIFY(anzeige.Melde(i, 10));
+        QVERIFY(!anzeige.Gezeigt());
+        QVERIFY(f_->findChild<QProgressDialog*>() == nullptr);
     }
 
     void endeBeendetDasProgramm() {

@@ -1,5 +1,8 @@
 #include "Hauptmaske.h"
 
+#include "Fortschrittsdialog.h"
+
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
@@ -171,7 +174,8 @@ void Hauptmaske::Command1_Click() {
 }
 
 void Hauptmaske::Command2_Click() {
-    FuehreKonvertierungAus(*this, dienste_.meldungen, dienste_.dateien);
+    Fortschrittsdialog anzeige(this, QFileInfo(Eingabepfad()).fileName(), dienste_.fortschrittNach);
+    FuehreKonvertierungAus(*this, dienste_.meldungen, dienste_.dateien, &anzeige);
 }
 
 // A step that fails has been reported by its list; the handler stops there.

@@ -8,6 +8,8 @@
 #include <QIcon>
 #include <QWidget>
 
+#include <chrono>
+
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -21,6 +23,8 @@ struct Laufzeitdienste {
     Programmende& ende;
     Dateisystem& dateien;
     Laufwerksquelle laufwerke = SystemLaufwerke;
+    // A conversion that lasts longer than this shows its progress.
+    std::chrono::milliseconds fortschrittNach{500};
 };
 
 // The program's only window: the input side (route file) above the line, the output side

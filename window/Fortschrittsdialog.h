@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Konvertierungslauf.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+
+class QProgressDialog;
+class QWidget;
+
+// Shows a long conversion's progress in a modal dialog with "Abbrechen". A run shorter
+// than `nach` shows nothing. While the dialog shows, the application handles its events, so
+// that it stays painted; the dialog keeps every other window from taking input.
+class Fortschrittsdialog final : public Fortschrittsanzeige {
+public:
+    Fortschrittsdialog(QWidget* eltern, QString datei,
+                       std::chrono::milliseconds nach = std::chrono::milliseconds(500));
+    ~Fortschrittsdialog() override;
+    Fortschrittsdialog(const Fortschrittsdialog&) = delete;
+    Fortschrittsdialog& operator=(const Fortschrittsdialog&) = delete;
+
+    bool Melde(std::uint64_t gelesen, std::uint64_t gesamt) override;
+    void Schliesse() override;
+
+    bool Gezeigt() const { return gezeigt_; }
+
+private:
+    QWidget* eltern_;
+    QString datei_;
+    std::chrono::milliseconds nach_;
+    QElapsedTimer uhr_;
+    QPointer<QProgressDialog> dialog_;
+    bool gezeigt_ = false;
+};
