@@ -10,14 +10,24 @@ const QString NichtsGeaendert =
 QString Zitat(const QString& pfad) {
     return QStringLiteral("„%1“").arg(pfad);
 }
+
+// A name shown with U+FFFD held bytes that are no UTF-8; it no longer names the file.
+QString MitNamenshinweis(QString text, const QString& pfad) {
+    if (pfad.contains(QChar::ReplacementCharacter))
+        text += QStringLiteral("\n\nDer Name enthält Zeichen, die nicht als UTF-8 gelesen werden "
+                               "können. Bitte benennen Sie die Datei oder das Verzeichnis um.");
+    return text;
+}
 } // namespace
 
 QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& eingabe,
                       const QString& ausgabe) {
     switch (ergebnis.art) {
     case Art::EingabeFehler:
-        return QStringLiteral("Die Eingabedatei %1 kann nicht gelesen werden:\n%2\n\n%3")
-            .arg(Zitat(eingabe), Fehlertext(ergebnis.fehlernummer), NichtsGeaendert);
+        return MitNamenshinweis(
+            QStringLiteral("Die Eingabedatei %1 kann nicht gelesen werden:\n%2\n\n%3")
+                .arg(Zitat(eingabe), Fehlertext(ergebnis.fehlernummer), NichtsGeaendert),
+            eingabe);
     case Art::Utf16:
         return QStringLiteral("Die Eingabedatei %1 ist im Format UTF-16 gespeichert. "
                               "Kelro5-Routendateien sind Textdateien mit 8-Bit-Zeichen oder "
@@ -29,8 +39,10 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
                               "keine gültige Kelro5-Routendatei. %3")
             .arg(QString::number(ergebnis.zeile), Zitat(eingabe), NichtsGeaendert);
     case Art::AusgabeFehler:
-        return QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
-            .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer), NichtsGeaendert);
+        return MitNamenshinweis(
+            QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
+                .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer), NichtsGeaendert),
+            ausgabe);
     case Art::Fertig:
     case Art::Abgebrochen:
         break;

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,14 +51,40 @@ private:
     std::uint64_t groesse_;
 };
 
+// Gives the unnamed file `fd` the name `name`. Returns 0 or an errno value.
+int Benenne(int fd, const QByteArray& name) {
+    if (::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0)
+        return 0;
+    // Without the right to link by descriptor, link through the descriptor's path.
+    const QByteArray ueberProc = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, ueberProc.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
+        0)
+        return 0;
+    return errno;
+}
+
+// A hidden name beside the target for the finished file, before it takes the target's place.
+QByteArray Zwischenname(const QByteArray& verzeichnis, const QByteArray& name) {
+    static unsigned zaehler = 0;
+    const unsigned zufall = static_cast<unsigned>(::getpid()) * 2654435761u ^
+                            static_cast<unsigned>(std::time(nullptr)) ^ (++zaehler * 40503u);
+    return verzeichnis + '.' + name + '.' + QByteArray::number(zufall & 0xFFFFFFu, 36);
+}
+
+// The output is written to a file without a name in the target's directory (where the file
+// system offers that), so that nothing is left behind even if the process is killed; it gets
+// a name only when it is complete, and at once takes the target's place. Elsewhere it is
+// written to a hidden temporary file beside the target.
 class PosixAusgabe final : public Ausgabe {
 public:
-    PosixAusgabe(int fd, QByteArray temporaer, QByteArray ziel)
-        : fd_(fd), temporaer_(std::move(temporaer)), ziel_(std::move(ziel)) {}
+    PosixAusgabe(int fd, QByteArray temporaer, QByteArray verzeichnis, QByteArray name,
+                 QByteArray ziel)
+        : fd_(fd), temporaer_(std::move(temporaer)), verzeichnis_(std::move(verzeichnis)),
+          name_(std::move(name)), ziel_(std::move(ziel)) {}
     ~PosixAusgabe() override {
         if (fd_ >= 0)
             Schliesse(fd_);
-        if (!uebernommen_)
+        if (!uebernommen_ && !temporaer_.isEmpty())
             ::unlink(temporaer_.constData());
     }
     PosixAusgabe(const PosixAusgabe&) = delete;
@@ -90,6 +117,17 @@ public:
     int Uebernehmen() override {
         if (::fdatasync(fd_) != 0)
             return errno;
+        if (temporaer_.isEmpty()) {
+            int fehler = EEXIST;
+            for (int versuch = 0; versuch < 100 && fehler == EEXIST; ++versuch) {
+                temporaer_ = Zwischenname(verzeichnis_, name_);
+                fehler = Benenne(fd_, temporaer_);
+            }
+            if (fehler != 0) {
+                temporaer_.clear();
+                return fehler;
+            }
+        }
         const int fehler = Schliesse(fd_);
         fd_ = -1;
         if (fehler != 0)
@@ -119,7 +157,9 @@ private:
     static constexpr std::uint64_t Anstossblock = std::uint64_t{8} << 20;
 
     int fd_;
-    QByteArray temporaer_;
+    QByteArray temporaer_; // empty while the file has no name
+    QByteArray verzeichnis_;
+    QByteArray name_;
     QByteArray ziel_;
     bool uebernommen_ = false;
     std::uint64_t geschrieben_ = 0;
@@ -241,14 +281,22 @@ Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
 
     const qsizetype schnitt = ziel.lastIndexOf('/');
     const QByteArray verzeichnis = schnitt < 0 ? QByteArray() : ziel.left(schnitt + 1);
-    // The temporary file is hidden and its name stays within the length limit of a name.
+    // The hidden names stay within the length limit of a name.
     const QByteArray name = ziel.mid(schnitt + 1).left(200);
-    QByteArray vorlage = verzeichnis + '.' + name + ".XXXXXX";
-    const int fd = ::mkostemp(vorlage.data(), O_CLOEXEC);
-    if (fd < 0)
-        return {nullptr, errno};
-
     const mode_t rechte = vorhanden ? (eintrag.st_mode & 07777) : (0666 & ~Umask());
+
+    QByteArray vorlage;
+    int fd = ::open(verzeichnis.isEmpty() ? "." : verzeichnis.constData(),
+                    O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return {nullptr, errno};
+        vorlage = verzeichnis + '.' + name + ".XXXXXX";
+        fd = ::mkostemp(vorlage.data(), O_CLOEXEC);
+        if (fd < 0)
+            return {nullptr, errno};
+    }
+
     if (vorhanden && ::fchown(fd, eintrag.st_uid, eintrag.st_gid) != 0) {
         // Only the owner's group may differ where we may not give the file away; the
         // content matters more than the owner, so this is not an error.
@@ -256,8 +304,11 @@ Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
     if (::fchmod(fd, rechte) != 0) {
         const int fehler = errno;
         Schliesse(fd);
-        ::unlink(vorlage.constData());
+        if (!vorlage.isEmpty())
+            ::unlink(vorlage.constData());
         return {nullptr, fehler};
     }
-    return {std::make_unique<PosixAusgabe>(fd, std::move(vorlage), std::move(ziel)), 0};
+    return {
+        std::make_unique<PosixAusgabe>(fd, std::move(vorlage), verzeichnis, name, std::move(ziel)),
+        0};
 }

@@ -86,12 +86,15 @@ public:
 };
 
 // Passes every call on to the real file system and records it; can make writing fail
-// with `schreibfehler` once `schreibbar` bytes have been written.
+// with `schreibfehler` once `schreibbar` bytes have been written, and reading fail with
+// `lesefehler` once `lesbar` bytes have been read.
 class ProtokollDateisystem final : public Dateisystem {
 public:
     QStringList aufrufe;
     std::size_t schreibbar = std::string::npos;
     int schreibfehler = 0;
+    std::size_t lesbar = std::string::npos;
+    int lesefehler = 0;
 
     Fund Pruefe(const QString& pfad) override {
         aufrufe << QStringLiteral("Pruefe");
@@ -103,7 +106,10 @@ public:
     }
     Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override {
         aufrufe << QStringLiteral("OeffneEingabe");
-        return echt_.OeffneEingabe(pfad);
+        Geoeffnet<Eingabe> ein = echt_.OeffneEingabe(pfad);
+        if (ein.datei && lesefehler != 0)
+            ein.datei = std::make_unique<Lesefehler>(std::move(ein.datei), lesbar, lesefehler);
+        return ein;
     }
     Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) override {
         aufrufe << QStringLiteral("ErzeugeAusgabe");
@@ -115,6 +121,26 @@ public:
     }
 
 private:
+    class Lesefehler final : public Eingabe {
+    public:
+        Lesefehler(std::unique_ptr<Eingabe> echt, std::size_t rest, int fehler)
+            : echt_(std::move(echt)), rest_(rest), fehler_(fehler) {}
+        std::int64_t Lies(char* ziel, std::size_t max) override {
+            if (rest_ == 0)
+                return -fehler_;
+            const std::int64_t n = echt_->Lies(ziel, std::min(max, rest_));
+            if (n > 0)
+                rest_ -= static_cast<std::size_t>(n);
+            return n;
+        }
+        std::uint64_t Groesse() const override { return echt_->Groesse(); }
+
+    private:
+        std::unique_ptr<Eingabe> echt_;
+        std::size_t rest_;
+        int fehler_;
+    };
+
     class Versagend final : public Ausgabe {
     public:
         Versagend(std::unique_ptr<Ausgabe> echt, std::size_t rest, int fehler)

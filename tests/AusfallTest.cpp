@@ -1,0 +1,323 @@
+// Failures of the file system and hostile names: whatever fails, the input is unchanged,
+// an existing output is unchanged or wholly new, nothing else is left behind, and a German
+// message says what happened.
+
+#include "Doubles.h"
+#include "Konvertierungslauf.h"
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+class Fenster final : public Konvertierungsfenster {
+public:
+    QString eingabe;
+    QString ausgabe;
+    QString Eingabepfad() const override { return eingabe; }
+    QString Ausgabepfad() const override { return ausgabe; }
+    void AktualisiereAusgabeseite() override {}
+};
+
+QByteArray Lies(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+QByteArray Pruefsumme(const QString& pfad) {
+    return QCryptographicHash::hash(Lies(pfad), QCryptographicHash::Sha256);
+}
+
+QByteArray Routendatei(qsizetype mindestens) {
+    QByteArray daten;
+    for (int i = 0; daten.size() < mindestens; ++i)
+        daten += "1|P|0|N|52.5|13.4|34|0|0|0|W|Berlin, Mitte|Brandenburger Tor|" +
+                 QByteArray::number(i) + "\r\n";
+    return daten;
+}
+
+class Ausfall : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
+    void TearDown() override {
+        if (eingehaengt_)
+            ::umount2(QFile::encodeName(einhaengepunkt_).constData(), MNT_DETACH);
+    }
+
+    QString Pfad(const QString& name) const { return tmp.filePath(name); }
+
+    void Schreibe(const QString& pfad, const QByteArray& inhalt) const {
+        QFile f(pfad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << pfad.toStdString();
+        ASSERT_EQ(f.write(inhalt), inhalt.size());
+    }
+
+    QStringList Eintraege(const QString& verzeichnis) const {
+        return QDir(verzeichnis)
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    }
+
+    void Starte(const QString& ein, const QString& aus) {
+        fenster.eingabe = ein;
+        fenster.ausgabe = aus;
+        FuehreKonvertierungAus(fenster, meldungen, dateien);
+    }
+
+    // A small file system of its own, where the machine allows mounting one.
+    bool HaengeEin(const QString& name, const char* optionen, unsigned long flags = 0) {
+        einhaengepunkt_ = Pfad(name);
+        if (!QDir().mkpath(einhaengepunkt_))
+            return false;
+        if (::mount("konvertierung-test", QFile::encodeName(einhaengepunkt_).constData(), "tmpfs",
+                    flags, optionen) != 0) {
+            grund_ = std::strerror(errno);
+            return false;
+        }
+        eingehaengt_ = true;
+        return true;
+    }
+
+    QTemporaryDir tmp;
+    Fenster fenster;
+    AufzeichnendeMeldungen meldungen;
+    ProtokollDateisystem dateien;
+    std::string grund_;
+
+private:
+    QString einhaengepunkt_;
+    bool eingehaengt_ = false;
+};
+
+const QString NichtsGeaendert =
+    QStringLiteral("Es wurde nichts geschrieben; eine vorhandene Ausgabedatei ist unverändert.");
+
+// The process killed in the middle of writing: the output path holds the old file, or
+// nothing, never part of the new one; and no temporary file is left.
+TEST_F(Ausfall, SigkillMittenImSchreiben) {
+    const QString ein = Pfad(QStringLiteral("ein.rte"));
+    Schreibe(ein, Routendatei(6 << 20));
+    const QByteArray vorher = Pruefsumme(ein);
+    for (const bool mitAlterDatei : {true, false}) {
+        SCOPED_TRACE(mitAlterDatei ? "alte Ausgabe vorhanden" : "keine alte Ausgabe");
+        const QString aus = Pfad(QStringLiteral("ziel/aus.rte"));
+        ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("ziel"))));
+        QFile::remove(aus);
+        if (mitAlterDatei)
+            Schreibe(aus, "alter Inhalt");
+
+        int mitten[2];
+        int nie[2];
+        ASSERT_EQ(::pipe(mitten), 0);
+        ASSERT_EQ(::pipe(nie), 0);
+        const pid_t kind = ::fork();
+        ASSERT_GE(kind, 0);
+        if (kind == 0) {
+            // Stops for good at the third report, with megabytes already written.
+            int berichte = 0;
+            PosixDateisystem echt;
+            KonvertiereDatei(echt, ein, aus, [&](std::uint64_t, std::uint64_t) {
+                if (++berichte == 3) {
+                    char c = 'x';
+                    [[maybe_unused]] auto n = ::write(mitten[1], &c, 1);
+                    n = ::read(nie[0], &c, 1);
+                }
+                return true;
+            });
+            ::_exit(0);
+        }
+        char c = 0;
+        ASSERT_EQ(::read(mitten[0], &c, 1), 1);
+        ::kill(kind, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        for (int fd : {mitten[0], mitten[1], nie[0], nie[1]})
+            ::close(fd);
+
+        if (mitAlterDatei) {
+            EXPECT_EQ(Lies(aus), "alter Inhalt");
+            EXPECT_EQ(Eintraege(Pfad(QStringLiteral("ziel"))),
+                      QStringList({QStringLiteral("aus.rte")}));
+        } else {
+            EXPECT_EQ(Eintraege(Pfad(QStringLiteral("ziel"))), QStringList());
+        }
+        EXPECT_EQ(Pruefsumme(ein), vorher);
+    }
+}
+
+TEST_F(Ausfall, LesefehlerMittenInDerEingabe) {
+    const QString ein = Pfad(QStringLiteral("ein.rte"));
+    const QString aus = Pfad(QStringLiteral("aus.rte"));
+    Schreibe(ein, Routendatei(3 << 20));
+    Schreibe(aus, "alter Inhalt");
+    const QByteArray vorher = Pruefsumme(ein);
+    dateien.lesbar = 1 << 20;
+    dateien.lesefehler = EIO;
+    meldungen.antworten = {AntwortJa};
+    Starte(ein, aus);
+    ASSERT_EQ(meldungen.meldungen.size(), 2u);
+    EXPECT_EQ(meldungen.meldungen[1].prompt,
+              QStringLiteral("Die Eingabedatei „%1“ kann nicht gelesen werden:\n"
+                             "Ein-/Ausgabefehler\n\n%2")
+                  .arg(ein, NichtsGeaendert));
+    EXPECT_EQ(Lies(aus), "alter Inhalt");
+    EXPECT_EQ(Pruefsumme(ein), vorher);
+    EXPECT_EQ(Eintraege(tmp.path()),
+              QStringList({QStringLiteral("aus.rte"), QStringLiteral("ein.rte")}));
+}
+
+TEST_F(Ausfall, EchterVollerDatentraeger) {
+    if (!HaengeEin(QStringLiteral("klein"), "size=256k"))
+        GTEST_SKIP() << "kein kleines Dateisystem einhängbar (" << grund_ << ")";
+    const QString ein = Pfad(QStringLiteral("ein.rte"));
+    const QString aus = Pfad(QStringLiteral("klein/aus.rte"));
+    Schreibe(ein, Routendatei(2 << 20));
+    Schreibe(aus, "alter Inhalt");
+    const QByteArray vorher = Pruefsumme(ein);
+    meldungen.antworten = {AntwortJa};
+    Starte(ein, aus);
+    ASSERT_EQ(meldungen.meldungen.size(), 2u);
+    EXPECT_EQ(meldungen.meldungen[1].prompt,
+              QStringLiteral("Die Ausgabedatei „%1“ kann nicht geschrieben werden:\n"
+                             "Auf dem Datenträger ist kein Speicherplatz mehr frei\n\n%2")
+                  .arg(aus, NichtsGeaendert));
+    EXPECT_EQ(Lies(aus), "alter Inhalt");
+    EXPECT_EQ(Pruefsumme(ein), vorher);
+    EXPECT_EQ(Eintraege(Pfad(QStringLiteral("klein"))), QStringList({QStringLiteral("aus.rte")}));
+
+    // The space is free again: a small conversion into the same file system succeeds.
+    meldungen.meldungen.clear();
+    meldungen.antworten = {AntwortJa};
+    Schreibe(ein, Routendatei(1000));
+    Starte(ein, aus);
+    ASSERT_EQ(meldungen.meldungen.size(), 2u);
+    EXPECT_EQ(meldungen.meldungen[1].prompt, Texte::Beendet);
+}
+
+TEST_F(Ausfall, NurLesbaresAusgabeverzeichnis) {
+    if (!HaengeEin(QStringLiteral("nurlesbar"), "size=64k", MS_RDONLY))
+        GTEST_SKIP() << "kein Dateisystem einhängbar (" << grund_ << ")";
+    const QString ein = Pfad(QStringLiteral("ein.rte"));
+    const QString aus = Pfad(QStringLiteral("nurlesbar/aus.rte"));
+    Schreibe(ein, Routendatei(1000));
+    Starte(ein, aus);
+    ASSERT_EQ(meldungen.meldungen.size(), 1u);
+    EXPECT_EQ(meldungen.meldungen[0].prompt,
+              QStringLiteral("Die Ausgabedatei „%1“ kann nicht geschrieben werden:\n"
+                             "Das Dateisystem ist nur lesbar\n\n%2")
+                  .arg(aus, NichtsGeaendert));
+}
+
+// Permissions hold only for a user without the right to override them.
+TEST_F(Ausfall, OhneRechte) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "als root gelten keine Dateirechte";
+    const QString ein = Pfad(QStringLiteral("ein.rte"));
+    Schreibe(ein, Routendatei(1000));
+    ASSERT_EQ(::chmod(QFile::encodeName(ein).constData(), 0), 0);
+    Starte(ein, Pfad(QStringLiteral("aus.rte")));
+    ASSERT_EQ(meldungen.meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen.meldungen[0].prompt.contains(QStringLiteral("Zugriff verweigert")));
+
+    meldungen.meldungen.clear();
+    ASSERT_EQ(::chmod(QFile::encodeName(ein).constData(), 0644), 0);
+    ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("gesperrt"))));
+    ASSERT_EQ(::chmod(QFile::encodeName(Pfad(QStringLiteral("gesperrt"))).constData(), 0555), 0);
+    Starte(ein, Pfad(QStringLiteral("gesperrt/aus.rte")));
+    ASSERT_EQ(meldungen.meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen.meldungen[0].prompt.contains(QStringLiteral("Zugriff verweigert")));
+}
+
+TEST_F(Ausfall, GeraetAlsEingabe) {
+    Starte(QStringLiteral("/dev/null"), Pfad(QStringLiteral("aus.rte")));
+    ASSERT_EQ(meldungen.meldungen.size(), 1u);
+    EXPECT_EQ(meldungen.meldungen[0].prompt,
+              QStringLiteral("Die Eingabedatei „/dev/null“ kann nicht gelesen werden:\n"
+                             "Keine gewöhnliche Datei\n\n%1")
+                  .arg(NichtsGeaendert));
+    EXPECT_EQ(Eintraege(tmp.path()), QStringList());
+}
+
+// Names are names: nothing in them is a pattern or an option.
+TEST_F(Ausfall, FeindlicheNamen) {
+    const QStringList namen = {
+        QStringLiteral("mit leerzeichen.rte"),
+        QStringLiteral("stern*.rte"),
+        QStringLiteral("frage?.rte"),
+        QStringLiteral("an\"führung'.rte"),
+        QStringLiteral("-rf.rte"),
+        QStringLiteral("--help"),
+        QStringLiteral("Ümläutß.RTE"),
+        QString(240, QLatin1Char('l')) + QStringLiteral(".rte"),
+    };
+    ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("ziel"))));
+    const QByteArray inhalt = Routendatei(500);
+    for (const QString& name : namen) {
+        SCOPED_TRACE(name.toStdString());
+        meldungen.meldungen.clear();
+        Schreibe(Pfad(name), inhalt);
+        Starte(Pfad(name), Pfad(QStringLiteral("ziel/") + name));
+        ASSERT_EQ(meldungen.meldungen.size(), 1u);
+        EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Beendet);
+        EXPECT_EQ(Lies(Pfad(QStringLiteral("ziel/") + name)).count('\n'), inhalt.count('\n'));
+    }
+    EXPECT_EQ(Eintraege(Pfad(QStringLiteral("ziel"))).size(), namen.size());
+}
+
+// A name whose bytes are not UTF-8 cannot be written back from what the window shows;
+// the message says so.
+TEST_F(Ausfall, NameOhneGueltigesUtf8) {
+    const QByteArray bytes = QFile::encodeName(tmp.path()) + "/route\xFF\xFE.rte";
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QString angezeigt = QFile::decodeName(bytes);
+    Starte(angezeigt, Pfad(QStringLiteral("aus.rte")));
+    ASSERT_EQ(meldungen.meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen.meldungen[0].prompt.contains(
+        QStringLiteral("Der Name enthält Zeichen, die nicht als UTF-8 gelesen werden können")))
+        << meldungen.meldungen[0].prompt.toStdString();
+}
+
+TEST_F(Ausfall, PfadeAnDerLaengengrenze) {
+    // Nested directories until the path is just under the system's limit.
+    QString tief = tmp.path();
+    while (tief.size() < PATH_MAX - 300) {
+        tief += QLatin1Char('/') + QString(200, QLatin1Char('v'));
+        ASSERT_EQ(::mkdir(QFile::encodeName(tief).constData(), 0755), 0) << std::strerror(errno);
+    }
+    const QString ein =
+        tief + QLatin1Char('/') + QString(60, QLatin1Char('e')) + QStringLiteral(".rte");
+    const QString aus =
+        tief + QLatin1Char('/') + QString(60, QLatin1Char('a')) + QStringLiteral(".rte");
+    Schreibe(ein, Routendatei(1000));
+    Starte(ein, aus);
+    ASSERT_EQ(meldungen.meldungen.size(), 1u);
+    EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Beendet);
+
+    // Past the limit: a clear message, nothing written.
+    meldungen.meldungen.clear();
+    const QString zuLang = tief + QLatin1Char('/') + QString(250, QLatin1Char('z')) +
+                           QLatin1Char('/') + QString(250, QLatin1Char('z')) +
+                           QStringLiteral(".rte");
+    Starte(ein, zuLang);
+    ASSERT_EQ(meldungen.meldungen.size(), 1u);
+    EXPECT_TRUE(meldungen.meldungen[0].prompt.contains(QStringLiteral("Der Name ist zu lang")))
+        << meldungen.meldungen[0].prompt.toStdString();
+}
+
+} // namespace
