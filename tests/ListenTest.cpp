@@ -102,6 +102,75 @@ private slots:
         QCOMPARE(liste.path(), Pfad(QStringLiteral("daten")));
     }
 
+    // A directory deleted while the lists show it: the next refresh or choice says so, and
+    // the lists stay usable.
+    void verzeichnisVerschwindetWaehrendDerAnzeige() {
+        AufzeichnendeMeldungen meldungen;
+        Verzeichnisliste verzeichnisse;
+        verzeichnisse.setMeldungen(&meldungen);
+        verzeichnisse.resize(300, 400);
+        verzeichnisse.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&verzeichnisse));
+        Dateiliste dateien;
+        dateien.setMeldungen(&meldungen);
+        QVERIFY(verzeichnisse.setPath(Pfad(QStringLiteral("daten/Birne"))));
+        QVERIFY(dateien.setPath(Pfad(QStringLiteral("daten/Birne"))));
+
+        // A subdirectory gone before it is opened.
+        QVERIFY(QDir(Pfad(QStringLiteral("daten/apfel"))).removeRecursively());
+        QVERIFY(verzeichnisse.setPath(Pfad(QStringLiteral("daten"))));
+        QVERIFY(QDir(Pfad(QStringLiteral("daten/Zebra"))).removeRecursively());
+        QVERIFY(Doppelklick(&verzeichnisse, QStringLiteral("Zebra")));
+        QCOMPARE(meldungen.meldungen.size(), 1u);
+        QVERIFY(meldungen.meldungen[0].prompt.contains(Pfad(QStringLiteral("daten/Zebra"))));
+        QCOMPARE(verzeichnisse.path(), Pfad(QStringLiteral("daten")));
+
+        // The current directory gone: the refresh reports it and moves to the nearest one left.
+        QVERIFY(verzeichnisse.setPath(Pfad(QStringLiteral("daten/Birne"))));
+        QVERIFY(QDir(Pfad(QStringLiteral("daten/Birne"))).removeRecursively());
+        meldungen.meldungen.clear();
+        verzeichnisse.refresh();
+        dateien.refresh();
+        QCOMPARE(meldungen.meldungen.size(), 2u);
+        QCOMPARE(verzeichnisse.path(), Pfad(QStringLiteral("daten")));
+        QCOMPARE(dateien.count(), 0);
+        QVERIFY(Eintrag(&verzeichnisse, QStringLiteral("Birne")) == nullptr);
+
+        // Still usable.
+        QVERIFY(Doppelklick(&verzeichnisse, QStringLiteral("ordner 9")));
+        QCOMPARE(verzeichnisse.path(), Pfad(QStringLiteral("daten/ordner 9")));
+        QVERIFY(dateien.setPath(Pfad(QStringLiteral("daten"))));
+        QVERIFY(dateien.count() > 0);
+    }
+
+    void musterPasstWieDieDateiliste() {
+        struct Fall {
+            const char* muster;
+            const char* name;
+            bool passt;
+        };
+        const Fall faelle[] = {
+            {"*.rte", "route.rte", true},
+            {"*.rte", "ROUTE.RTE", true},
+            {"*.rte", "route.rtex", false},
+            {"*.rte", ".rte", true},
+            {"*.rte", "rte", false},
+            {"*", "alles", true},
+            {"*", "", true},
+            {"a?c", "abc", true},
+            {"a?c", "a\xC3\xA4" "c", true},
+            {"a?c", "ac", false},
+            {"*.r*e", "x.rabe", true},
+            {"*a*b", "aab", true},
+            {"*a*b", "aba", false},
+            {"[x].rte", "[x].rte", true},
+        };
+        for (const Fall& fall : faelle)
+            QVERIFY2(PasstMuster(fall.muster, fall.name) == fall.passt,
+                     qPrintable(QStringLiteral("%1 ~ %2").arg(QString::fromUtf8(fall.muster),
+                                                              QString::fromUtf8(fall.name))));
+    }
+
     void dateilisteFiltertOhneGrossKleinschreibung() {
         Dateiliste liste;
         QCOMPARE(liste.pattern(), QStringLiteral("*"));
