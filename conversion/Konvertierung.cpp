@@ -9,6 +9,7 @@
 
 namespace {
 constexpr std::size_t Schreibblock = std::size_t{1} << 20;
+constexpr std::size_t Anfangsgroesse = std::size_t{64} << 10;
 constexpr std::uint64_t Meldeabstand = std::uint64_t{1} << 20; // bytes of input between reports
 constexpr std::string_view Zeilenende = "\r\n";
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
@@ -26,7 +27,8 @@ namespace {
 // fixed or known-length copies, without a capacity check per piece.
 class Schreibpuffer {
 public:
-    Schreibpuffer() : daten_(std::make_unique<char[]>(Schreibblock)), kapazitaet_(Schreibblock) {}
+    // Starts small, so that a short file costs little; grows to a block and a record.
+    Schreibpuffer() : daten_(new char[Anfangsgroesse]), kapazitaet_(Anfangsgroesse) {}
 
     void Haenge(std::string_view text) {
         std::memcpy(Platz(text.size()), text.data(), text.size());
@@ -52,7 +54,7 @@ public:
         groesse_ = 0;
         if (kapazitaet_ > 4 * Schreibblock) {
             // A huge item has been written; give its memory back.
-            daten_ = std::make_unique<char[]>(Schreibblock);
+            daten_.reset(new char[Schreibblock]);
             kapazitaet_ = Schreibblock;
         }
         return fehler;
@@ -62,7 +64,7 @@ private:
     char* Platz(std::size_t laenge) {
         if (groesse_ + laenge > kapazitaet_) {
             const std::size_t neu = std::max(2 * kapazitaet_, groesse_ + laenge);
-            auto groesser = std::make_unique<char[]>(neu);
+            std::unique_ptr<char[]> groesser(new char[neu]);
             std::memcpy(groesser.get(), daten_.get(), groesse_);
             daten_ = std::move(groesser);
             kapazitaet_ = neu;

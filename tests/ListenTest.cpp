@@ -158,7 +158,10 @@ private slots:
             {"*", "alles", true},
             {"*", "", true},
             {"a?c", "abc", true},
-            {"a?c", "a\xC3\xA4" "c", true},
+            {"a?c",
+             "a\xC3\xA4"
+             "c",
+             true},
             {"a?c", "ac", false},
             {"*.r*e", "x.rabe", true},
             {"*a*b", "aab", true},

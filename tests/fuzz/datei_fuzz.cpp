@@ -1,0 +1,63 @@
+// The reader and the record writer on arbitrary file contents, read in arbitrary pieces into
+// a buffer of arbitrary size: the output of the reference, the right number of records, each
+// well formed, and a bad item reported with the right line.
+
+#include "Doubles.h"
+#include "KonvertiereEintrag.h"
+#include "Konvertierung.h"
+#include "Referenz.h"
+#include "ZeilenLeser.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse) {
+    if (groesse < 2)
+        return 0;
+    const std::size_t block = 16 + daten[0];
+    const std::size_t stueck = 1 + daten[1] % 64;
+    const std::string inhalt(reinterpret_cast<const char*>(daten + 2), groesse - 2);
+    const ReferenzErgebnis referenz = Referenz(inhalt);
+
+    {
+        SpeicherEingabe ein(inhalt, stueck);
+        ZeilenLeser leser(ein, block);
+        PRUEFE(leser.Beginne() == ZeilenLeser::Stand::Zeile);
+        SpeicherAusgabe aus;
+        const Konvertierungsergebnis e = Uebertrage(leser, aus);
+        if (referenz.fehlzeile) {
+            PRUEFE(e.art == Konvertierungsergebnis::Art::UngueltigerEintrag);
+            PRUEFE(e.zeile == *referenz.fehlzeile);
+        } else {
+            PRUEFE(e.art == Konvertierungsergebnis::Art::Fertig);
+            PRUEFE(aus.daten == referenz.ausgabe);
+            PRUEFE(e.datensaetze == referenz.datensaetze);
+            std::string_view rest(aus.daten);
+            if (rest.starts_with("\xEF\xBB\xBF"))
+                rest.remove_prefix(3);
+            std::uint64_t datensaetze = 0;
+            while (!rest.empty()) {
+                const std::size_t ende = rest.find("\r\n");
+                PRUEFE(ende != std::string_view::npos);
+                const std::string_view datensatz = rest.substr(0, ende);
+                PRUEFE(datensatz.starts_with(Praefix) && datensatz.ends_with(Suffix));
+                PRUEFE(datensatz.find_first_of("\r\n") == std::string_view::npos);
+                PRUEFE(std::count(datensatz.begin(), datensatz.end(), '|') == 7);
+                rest.remove_prefix(ende + 2);
+                ++datensaetze;
+            }
+            PRUEFE(datensaetze == referenz.datensaetze);
+        }
+    }
+    {
+        // Each line's span as the reader found it is the span of the line.
+        SpeicherEingabe ein(inhalt, stueck);
+        ZeilenLeser leser(ein, block);
+        PRUEFE(leser.Beginne() == ZeilenLeser::Stand::Zeile);
+        std::string_view zeile;
+        while (leser.Naechste(zeile) == ZeilenLeser::Stand::Zeile)
+            PRUEFE(leser.Spanne() == Spanne(zeile));
+    }
+    return 0;
+}
