@@ -338,6 +338,29 @@ private slots:
         QCOMPARE(meldungen_.unerwartet, 0);
     }
 
+    // The chosen file gone before "Konvertiere": a German message, and the window goes on.
+    void eingabeVerschwindetVorDemKonvertieren() {
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("x.rte")));
+        QVERIFY(Doppelklick(f_->Dir2, QStringLiteral("unter")));
+        QVERIFY(QFile::remove(Routen() + QStringLiteral("/x.rte")));
+        QTest::mouseClick(f_->Command2, Qt::LeftButton);
+        QCOMPARE(meldungen_.meldungen.size(), 1u);
+        QCOMPARE(meldungen_.meldungen[0].prompt,
+                 QStringLiteral("Die Eingabedatei „%1/x.rte“ kann nicht gelesen werden:\n"
+                                "Datei oder Verzeichnis nicht gefunden\n\nEs wurde nichts "
+                                "geschrieben; eine vorhandene Ausgabedatei ist unverändert.")
+                     .arg(Routen()));
+        QVERIFY(QDir(Routen() + QStringLiteral("/unter"))
+                    .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+        f_->File1->refresh();
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("y.RTE")));
+        QCOMPARE(f_->lbausgabepfad->caption(), Routen() + QStringLiteral("/unter/y.RTE"));
+        QTest::mouseClick(f_->Command2, Qt::LeftButton);
+        QCOMPARE(meldungen_.meldungen.size(), 2u);
+        QCOMPARE(meldungen_.meldungen[1].prompt, QStringLiteral("Konvertierung beendet"));
+    }
+
     void konvertierungNurMitDerTastatur() {
         QApplication::setActiveWindow(f_.get());
         QVERIFY(QTest::qWaitForWindowActive(f_.get()));
