@@ -6,7 +6,10 @@
 #include <QApplication>
 
 int main(int argc, char* argv[]) {
+    if (!BildschirmVorhanden())
+        return 1;
     QApplication anwendung(argc, argv);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopName));
     SprichDeutsch(anwendung);
 
     QtMeldungen meldungen;
