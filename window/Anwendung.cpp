@@ -1,6 +1,7 @@
 #include "Anwendung.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -24,4 +25,14 @@ bool BildschirmVorhanden() {
                "Unter einem virtuellen Bildschirm starten: xvfb-run konvertierung\n",
                stderr);
     return false;
+}
+
+Programm::Einrichtung::Einrichtung(QApplication& anwendung) {
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopName));
+    SprichDeutsch(anwendung);
+}
+
+Programm::Programm(QApplication& anwendung)
+    : einrichtung_(anwendung), fenster_(Laufzeitdienste{meldungen_, ende_, dateien_}) {
+    meldungen_.SetzeEltern(&fenster_);
 }
