@@ -20,24 +20,39 @@ void MachePlatzFuerTitel(QMessageBox& box, const QString& titel) {
 }
 } // namespace
 
-int QtMeldungen::MsgBox(const QString& prompt, int stil, const QString& titel) {
-    QMessageBox box(QMessageBox::NoIcon, titel, prompt, QMessageBox::NoButton, eltern_);
-    box.setWindowModality(Qt::ApplicationModal);
-    box.setTextFormat(Qt::PlainText);
-    MachePlatzFuerTitel(box, titel);
+std::unique_ptr<QMessageBox> BaueMeldung(const QString& prompt, int stil, const QString& titel,
+                                         QWidget* eltern) {
+    auto box = std::make_unique<QMessageBox>(QMessageBox::NoIcon, titel, prompt,
+                                             QMessageBox::NoButton, eltern);
+    box->setWindowModality(Qt::ApplicationModal);
+    box->setTextFormat(Qt::PlainText);
+    MachePlatzFuerTitel(*box, titel);
     if (stil == StilJaNein) {
-        QPushButton* ja = box.addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
-        QPushButton* nein = box.addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
-        box.setDefaultButton(ja);
-        box.setEscapeButton(nein);
-        box.exec();
-        return box.clickedButton() == ja ? AntwortJa : AntwortNein;
+        QPushButton* ja = box->addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
+        QPushButton* nein = box->addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+        box->setDefaultButton(ja);
+        box->setEscapeButton(nein);
+    } else {
+        QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        box->setDefaultButton(ok);
+        box->setEscapeButton(ok);
     }
-    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
-    box.setDefaultButton(ok);
-    box.setEscapeButton(ok);
-    box.exec();
-    return AntwortOK;
+    return box;
+}
+
+int Antwort(QMessageBox& box) {
+    if (box.buttons().size() == 1)
+        return AntwortOK;
+    // Closing the box counts as its Escape button, "Nein".
+    QAbstractButton* gedrueckt = box.clickedButton();
+    return gedrueckt != nullptr && box.buttonRole(gedrueckt) == QMessageBox::YesRole ? AntwortJa
+                                                                                     : AntwortNein;
+}
+
+int QtMeldungen::MsgBox(const QString& prompt, int stil, const QString& titel) {
+    const std::unique_ptr<QMessageBox> box = BaueMeldung(prompt, stil, titel, eltern_);
+    box->exec();
+    return Antwort(*box);
 }
 
 void QtProgrammende::End() {

@@ -2,7 +2,17 @@
 
 #include "Meldungen.h"
 
+#include <memory>
+
+class QMessageBox;
 class QWidget;
+
+// The box MsgBox shows: no icon; style 0 with "OK", style 4 with "Ja" (the default) and
+// "Nein" (the Escape key's answer).
+std::unique_ptr<QMessageBox> BaueMeldung(const QString& prompt, int stil, const QString& titel,
+                                         QWidget* eltern);
+// The code of the button pressed in a box made by BaueMeldung.
+int Antwort(QMessageBox& box);
 
 // Message boxes as modal Qt dialogs over a parent window.
 class QtMeldungen final : public Meldungen {

@@ -1,7 +1,10 @@
 #include "Listen.h"
 #include "Doubles.h"
 #include "QtHilfen.h"
+#include "QtMeldungen.h"
 
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -242,6 +245,36 @@ private slots:
                          !l.wurzel.startsWith(QStringLiteral("/dev")),
                      qPrintable(l.wurzel));
         }
+    }
+
+    // The message boxes as they are built, without showing them.
+    void meldungenHabenDeutscheKnoepfe() {
+        const auto knoepfe = [](QMessageBox& box) {
+            QStringList texte;
+            for (QAbstractButton* knopf : box.buttons())
+                texte << knopf->text();
+            return texte;
+        };
+        const auto ok =
+            BaueMeldung(QStringLiteral("Text"), StilOK, QStringLiteral("Titel"), nullptr);
+        QCOMPARE(ok->windowTitle(), QStringLiteral("Titel"));
+        QCOMPARE(ok->text(), QStringLiteral("Text"));
+        QCOMPARE(ok->icon(), QMessageBox::NoIcon);
+        QCOMPARE(knoepfe(*ok), QStringList({QStringLiteral("OK")}));
+        QCOMPARE(Antwort(*ok), AntwortOK);
+
+        const auto frage = BaueMeldung(QStringLiteral("Überschreiben?"), StilJaNein,
+                                       QStringLiteral("Zieldatei existiert"), nullptr);
+        QCOMPARE(frage->icon(), QMessageBox::NoIcon);
+        QCOMPARE(frage->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(knoepfe(*frage), QStringList({QStringLiteral("Ja"), QStringLiteral("Nein")}));
+        QCOMPARE(frage->defaultButton()->text(), QStringLiteral("Ja"));
+        QCOMPARE(frage->escapeButton()->text(), QStringLiteral("Nein"));
+        QCOMPARE(Antwort(*frage), AntwortNein); // closed without a choice
+        frage->defaultButton()->click();
+        QCOMPARE(Antwort(*frage), AntwortJa);
+        qobject_cast<QPushButton*>(frage->escapeButton())->click();
+        QCOMPARE(Antwort(*frage), AntwortNein);
     }
 
     void beschriftungLiestGenauZurueck() {
