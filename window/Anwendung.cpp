@@ -22,7 +22,8 @@ bool BildschirmVorhanden() {
         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return true;
     std::fputs("konvertierung: kein Bildschirm gefunden (DISPLAY und WAYLAND_DISPLAY sind leer). "
-               "Unter einem virtuellen Bildschirm starten: xvfb-run konvertierung\n",
+               "Unter einem virtuellen Bildschirm starten: xvfb-run konvertierung (Debian-Paket "
+               "xvfb)\n",
                stderr);
     return false;
 }
