@@ -132,7 +132,21 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
             ergebnis.zeile = leser.Zeilennummer();
             return ergebnis;
         }
-        puffer.HaengeDatensatz(*spanne);
+        if (spanne->size() < Schreibblock) {
+            puffer.HaengeDatensatz(*spanne);
+        } else {
+            // A huge span goes straight from the input's buffer, without a copy of its own.
+            puffer.Haenge(Praefix);
+            if (!leere())
+                return ergebnis;
+            if (const int fehler = ausgabe.Schreibe(spanne->data(), spanne->size()); fehler != 0) {
+                ergebnis.art = Art::AusgabeFehler;
+                ergebnis.fehlernummer = fehler;
+                return ergebnis;
+            }
+            puffer.Haenge(Suffix);
+            puffer.Haenge(Zeilenende);
+        }
         ++ergebnis.datensaetze;
         if (puffer.Voll() && !leere())
             return ergebnis;

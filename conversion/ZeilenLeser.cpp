@@ -3,6 +3,7 @@
 #include "KonvertiereEintrag.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #if defined(__x86_64__) || defined(__SSE2__)
@@ -19,18 +20,33 @@ inline bool IstZeilenende(char c) {
 } // namespace
 
 ZeilenLeser::ZeilenLeser(Eingabe& quelle, std::size_t blockgroesse)
-    : quelle_(quelle), puffer_(std::max<std::size_t>(blockgroesse, 16)) {}
+    : quelle_(quelle), blockgroesse_(std::max<std::size_t>(blockgroesse, 16)) {}
 
 bool ZeilenLeser::Fuelle() {
     if (anfang_ > 0) {
-        std::memmove(puffer_.data(), puffer_.data() + anfang_, ende_ - anfang_);
+        std::memmove(puffer_.get(), puffer_.get() + anfang_, ende_ - anfang_);
         verbraucht_ += anfang_;
         ende_ -= anfang_;
         anfang_ = 0;
     }
-    if (ende_ == puffer_.size())
-        puffer_.resize(puffer_.size() * 2);
-    const std::int64_t n = quelle_.Lies(puffer_.data() + ende_, puffer_.size() - ende_);
+    std::size_t neu = groesse_;
+    if (groesse_ == 0)
+        neu = blockgroesse_;
+    else if (ende_ == groesse_)
+        neu = 2 * groesse_;
+    else if (groesse_ > 4 * blockgroesse_ && ende_ < blockgroesse_)
+        neu = blockgroesse_; // a huge line has passed: give its memory back
+    if (neu != groesse_) {
+        char* groesser = static_cast<char*>(std::realloc(puffer_.get(), neu));
+        if (groesser == nullptr) {
+            fehlernummer_ = ENOMEM;
+            return false;
+        }
+        puffer_.release();
+        puffer_.reset(groesser);
+        groesse_ = neu;
+    }
+    const std::int64_t n = quelle_.Lies(puffer_.get() + ende_, groesse_ - ende_);
     if (n < 0) {
         fehlernummer_ = static_cast<int>(-n);
         return false;
@@ -46,7 +62,9 @@ ZeilenLeser::Stand ZeilenLeser::Beginne() {
         if (!Fuelle())
             return Stand::Fehler;
     }
-    const auto byte = [this](std::size_t i) { return static_cast<unsigned char>(puffer_[i]); };
+    const auto byte = [this](std::size_t i) {
+        return static_cast<unsigned char>(puffer_.get()[i]);
+    };
     if (ende_ >= 3 && byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
         bom_ = Kennung::Utf8;
         anfang_ = 3;
@@ -152,7 +170,7 @@ const bool MitAvx2 = __builtin_cpu_supports("avx2");
 // Position of the first line end at or after `ab`, or ende_ if there is none. Counts the
 // separators before it towards the current line and notes the 11th and the 13th.
 std::size_t ZeilenLeser::SucheZeilenende(std::size_t ab) {
-    const char* const daten = puffer_.data();
+    const char* const daten = puffer_.get();
     Zaehlung z{trenner_, elfter_, dreizehnter_, anfang_};
     const auto fertig = [&](std::size_t ergebnis) {
         trenner_ = z.trenner;
@@ -190,10 +208,10 @@ ZeilenLeser::Stand ZeilenLeser::Naechste(std::string_view& zeile) {
         const std::size_t pos = SucheZeilenende(anfang_ + gesucht_);
         std::size_t weiter = ende_;
         if (pos < ende_) {
-            if (puffer_[pos] == '\n') {
+            if (puffer_.get()[pos] == '\n') {
                 weiter = pos + 1;
             } else if (pos + 1 < ende_) {
-                weiter = puffer_[pos + 1] == '\n' ? pos + 2 : pos + 1;
+                weiter = puffer_.get()[pos + 1] == '\n' ? pos + 2 : pos + 1;
             } else if (amEnde_) {
                 weiter = pos + 1;
             } else {
@@ -212,7 +230,7 @@ ZeilenLeser::Stand ZeilenLeser::Naechste(std::string_view& zeile) {
         } else if (anfang_ == ende_) {
             return Stand::Ende;
         }
-        zeile_ = puffer_.data() + anfang_;
+        zeile_ = puffer_.get() + anfang_;
         zeile = std::string_view(zeile_, pos - anfang_);
         vollstaendig_ = trenner_ >= EndeVor;
         spanneAnfang_ = elfter_ + 1;

@@ -3,9 +3,10 @@
 #include "Dateien.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string_view>
-#include <vector>
 
 // Splits an input into lines. A line ends at CR LF, at LF or at a lone CR; the last line
 // needs no line end. Reads in large blocks; memory grows only for a line longer than a block.
@@ -41,8 +42,15 @@ private:
     bool Fuelle();
     std::size_t SucheZeilenende(std::size_t ab);
 
+    struct Freigabe {
+        void operator()(char* p) const { std::free(p); }
+    };
+
     Eingabe& quelle_;
-    std::vector<char> puffer_;
+    std::size_t blockgroesse_;
+    // Grown with realloc, which moves large blocks without copying them.
+    std::unique_ptr<char, Freigabe> puffer_;
+    std::size_t groesse_ = 0;
     std::size_t anfang_ = 0;  // first byte not yet returned
     std::size_t ende_ = 0;    // end of the valid bytes
     std::size_t gesucht_ = 0; // bytes from anfang_ known to hold no line end

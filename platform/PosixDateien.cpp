@@ -204,6 +204,8 @@ QString Fehlertext(int fehlernummer) {
     case ENXIO:
     case ENODEV:
         return QStringLiteral("Das Gerät ist nicht bereit");
+    case ENOMEM:
+        return QStringLiteral("Nicht genug Arbeitsspeicher");
     case EXDEV:
         return QStringLiteral("Verschieben über Dateisystemgrenzen nicht möglich");
     default:
