@@ -130,6 +130,26 @@ TEST(ZeilenLeser, SpanneWieSpanneDerZeile) {
     }
 }
 
+// A span larger than a write block is written straight from the input; the records around
+// it stay in order.
+TEST(Uebertrage, RiesigerEintragZwischenKleinen) {
+    const std::string riesig(3 << 20, 'x');
+    const std::string daten = "1|2|3|4|5|6|7|8|9|10|11|a|b|\r\n"
+                              "1|2|3|4|5|6|7|8|9|10|11|" +
+                              riesig +
+                              "|c|\r\n"
+                              "1|2|3|4|5|6|7|8|9|10|11|d|e|\r\n";
+    SpeicherEingabe ein(daten, 100000);
+    ZeilenLeser leser(ein);
+    ASSERT_EQ(leser.Beginne(), ZeilenLeser::Stand::Zeile);
+    SpeicherAusgabe aus;
+    const Konvertierungsergebnis e = Uebertrage(leser, aus);
+    EXPECT_EQ(e.art, Konvertierungsergebnis::Art::Fertig);
+    EXPECT_EQ(e.datensaetze, 3u);
+    EXPECT_TRUE(aus.daten == "[|][0][10]|||a|b[0]||\r\n[|][0][10]|||" + riesig +
+                                 "|c[0]||\r\n[|][0][10]|||d|e[0]||\r\n");
+}
+
 TEST(IstLeer, NurLeerzeichenUndTabsSindLeer) {
     EXPECT_TRUE(IstLeer(""));
     EXPECT_TRUE(IstLeer(" \t  "));
