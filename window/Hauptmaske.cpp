@@ -49,8 +49,6 @@ QIcon Programmsymbol(int farbtiefe) {
     return symbol;
 }
 
-namespace {} // namespace
-
 Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     : QWidget(eltern, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
