@@ -156,32 +156,30 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
     return ergebnis;
 }
 
+namespace {
+Konvertierungsergebnis Fehlschlag(Art art, int fehlernummer = 0) {
+    Konvertierungsergebnis ergebnis;
+    ergebnis.art = art;
+    ergebnis.fehlernummer = fehlernummer;
+    return ergebnis;
+}
+} // namespace
+
 Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& eingabe,
                                         const QString& ausgabe, const Fortschritt& fortschritt) {
-    Konvertierungsergebnis ergebnis;
     Geoeffnet<Eingabe> ein = dateien.OeffneEingabe(eingabe);
-    if (!ein.datei) {
-        ergebnis.art = Art::EingabeFehler;
-        ergebnis.fehlernummer = ein.fehlernummer;
-        return ergebnis;
-    }
+    if (!ein.datei)
+        return Fehlschlag(Art::EingabeFehler, ein.fehlernummer);
     ZeilenLeser leser(*ein.datei);
-    if (leser.Beginne() == ZeilenLeser::Stand::Fehler) {
-        ergebnis.art = Art::EingabeFehler;
-        ergebnis.fehlernummer = leser.Fehlernummer();
-        return ergebnis;
-    }
-    if (leser.Bom() == ZeilenLeser::Kennung::Utf16) {
-        ergebnis.art = Art::Utf16;
-        return ergebnis;
-    }
+    if (leser.Beginne() == ZeilenLeser::Stand::Fehler)
+        return Fehlschlag(Art::EingabeFehler, leser.Fehlernummer());
+    if (leser.Bom() == ZeilenLeser::Kennung::Utf16)
+        return Fehlschlag(Art::Utf16);
     Geoeffnet<Ausgabe> aus = dateien.ErzeugeAusgabe(ausgabe);
-    if (!aus.datei) {
-        ergebnis.art = Art::AusgabeFehler;
-        ergebnis.fehlernummer = aus.fehlernummer;
-        return ergebnis;
-    }
-    ergebnis = Uebertrage(leser, *aus.datei, fortschritt, ein.datei->Groesse());
+    if (!aus.datei)
+        return Fehlschlag(Art::AusgabeFehler, aus.fehlernummer);
+    Konvertierungsergebnis ergebnis =
+        Uebertrage(leser, *aus.datei, fortschritt, ein.datei->Groesse());
     if (ergebnis.art != Art::Fertig)
         return ergebnis; // the output is discarded with aus
     if (const int fehler = aus.datei->Uebernehmen(); fehler != 0) {
