@@ -22,15 +22,11 @@ std::optional<std::string_view> Spanne(std::string_view eintrag) {
     }
 }
 
-void SchreibeDatensatz(std::string_view spanne, std::string& ziel) {
-    ziel.append(Praefix).append(spanne).append(Suffix);
-}
-
 bool KonvertiereEintrag(std::string_view eintrag, std::string& ziel) {
     const std::optional<std::string_view> spanne = Spanne(eintrag);
     if (!spanne)
         return false;
-    SchreibeDatensatz(*spanne, ziel);
+    ziel.append(Praefix).append(*spanne).append(Suffix);
     return true;
 }
 

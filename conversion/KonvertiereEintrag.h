@@ -14,9 +14,6 @@ inline constexpr char Trenner = '|';
 // fewer than 13 separators. The view points into `eintrag`.
 [[nodiscard]] std::optional<std::string_view> Spanne(std::string_view eintrag);
 
-// Appends the record with the span `spanne` (prefix, span, suffix) to `ziel`.
-void SchreibeDatensatz(std::string_view spanne, std::string& ziel);
-
 // Appends the record of `eintrag` (prefix, span, suffix; no line end) to `ziel`.
 // Returns false and leaves `ziel` untouched if the item holds fewer than 13 separators.
 [[nodiscard]] bool KonvertiereEintrag(std::string_view eintrag, std::string& ziel);

@@ -27,7 +27,8 @@ namespace {
 // fixed or known-length copies, without a capacity check per piece.
 class Schreibpuffer {
 public:
-    // Starts small, so that a short file costs little; grows to a block and a record.
+    // Starts small, so that a short file costs little; grows to at most about two blocks,
+    // since a span of a block or more bypasses it.
     Schreibpuffer() : daten_(new char[Anfangsgroesse]), kapazitaet_(Anfangsgroesse) {}
 
     void Haenge(std::string_view text) {
@@ -52,11 +53,6 @@ public:
     int Leere(Ausgabe& ausgabe) {
         const int fehler = ausgabe.Schreibe(daten_.get(), groesse_);
         groesse_ = 0;
-        if (kapazitaet_ > 4 * Schreibblock) {
-            // A huge item has been written; give its memory back.
-            daten_.reset(new char[Schreibblock]);
-            kapazitaet_ = Schreibblock;
-        }
         return fehler;
     }
 
@@ -79,7 +75,8 @@ private:
     std::size_t groesse_ = 0;
 };
 
-// Fast test for the common case: a line that starts with a visible character.
+// IstLeer with the common case decided here, in the loop, without a call: a line that
+// starts with a visible character.
 inline bool IstLeereZeile(std::string_view zeile) {
     if (!zeile.empty() && zeile.front() != ' ' && zeile.front() != '\t')
         return false;

@@ -98,6 +98,20 @@ inline void Zaehle(Zaehlung& z, unsigned maske, std::size_t pos) {
     }
 }
 
+// One block's step: the masks of its line ends and separators (bit i: the byte at pos + i).
+// Returns true at a line end, with pos moved onto it.
+inline bool Schritt(Zaehlung& z, unsigned maskeEnde, unsigned maskeTrenner, std::size_t& pos) {
+    if (maskeEnde != 0) {
+        // Only the separators before the line end belong to this line.
+        Zaehle(z, maskeTrenner & ((maskeEnde & (0u - maskeEnde)) - 1u), pos);
+        pos += static_cast<std::size_t>(__builtin_ctz(maskeEnde));
+        return true;
+    }
+    if (z.trenner < EndeVor)
+        Zaehle(z, maskeTrenner, pos);
+    return false;
+}
+
 // Each scan looks at whole blocks from `pos` on while a block fits before `ende`. It
 // returns the position of the first line end, or where it stopped with `gefunden` false.
 // The counting state lives in a local copy, kept in registers through the loop.
@@ -115,18 +129,12 @@ std::size_t Scanne16(const char* daten, std::size_t pos, std::size_t ende, Zaehl
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(daten + pos)); // NOLINT
         const auto maskeEnde = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, lf), _mm_cmpeq_epi8(block, cr))));
-        auto maskeTrenner =
+        const auto maskeTrenner =
             static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, trennzeichen)));
-        if (maskeEnde != 0) {
-            // Only the separators before the line end belong to this line.
-            maskeTrenner &= (maskeEnde & (0u - maskeEnde)) - 1u;
-            Zaehle(z, maskeTrenner, pos);
+        if (Schritt(z, maskeEnde, maskeTrenner, pos)) {
             gefunden = true;
-            pos += static_cast<std::size_t>(__builtin_ctz(maskeEnde));
             break;
         }
-        if (z.trenner < EndeVor)
-            Zaehle(z, maskeTrenner, pos);
     }
     zaehlung = z;
     return pos;
@@ -146,17 +154,12 @@ Scanne32(const char* daten, std::size_t pos, std::size_t ende, Zaehlung& zaehlun
             _mm256_loadu_si256(reinterpret_cast<const __m256i*>(daten + pos)); // NOLINT
         const auto maskeEnde = static_cast<unsigned>(_mm256_movemask_epi8(
             _mm256_or_si256(_mm256_cmpeq_epi8(block, lf), _mm256_cmpeq_epi8(block, cr))));
-        auto maskeTrenner =
+        const auto maskeTrenner =
             static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(block, trennzeichen)));
-        if (maskeEnde != 0) {
-            maskeTrenner &= (maskeEnde & (0u - maskeEnde)) - 1u;
-            Zaehle(z, maskeTrenner, pos);
+        if (Schritt(z, maskeEnde, maskeTrenner, pos)) {
             gefunden = true;
-            pos += static_cast<std::size_t>(__builtin_ctz(maskeEnde));
             break;
         }
-        if (z.trenner < EndeVor)
-            Zaehle(z, maskeTrenner, pos);
     }
     zaehlung = z;
     return pos;
