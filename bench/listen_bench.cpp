@@ -46,7 +46,7 @@ BENCHMARK_CAPTURE(BM_Dateiliste, Alle, "*")->Unit(benchmark::kMillisecond);
 // The parts of a refresh with every file: naming, sorting, filling the view.
 void BM_Teile(benchmark::State& state) {
     QStringList namen;
-    LiesDateinamen(*Verzeichnis, QStringLiteral("*"), namen);
+    LiesNamen(*Verzeichnis, QStringLiteral("*"), Eintragsart::Datei, namen);
     for (auto _ : state) {
         QStringList kopie = namen;
         if (state.range(0) >= 1)

@@ -12,7 +12,6 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QStorageInfo>
-#include <QStyle>
 #include <QStyledItemDelegate>
 
 #include <algorithm>
@@ -147,7 +146,7 @@ bool PasstMuster(std::string_view muster, std::string_view name) {
     return m == muster.size();
 }
 
-int LiesDateinamen(const QString& pfad, const QString& muster, QStringList& namen) {
+int LiesNamen(const QString& pfad, const QString& muster, Eintragsart art, QStringList& namen) {
     DIR* verzeichnis = ::opendir(QFile::encodeName(pfad).constData());
     if (verzeichnis == nullptr)
         return errno;
@@ -159,12 +158,14 @@ int LiesDateinamen(const QString& pfad, const QString& muster, QStringList& name
         const std::string_view name(eintrag->d_name);
         if (name.front() == '.' || !PasstMuster(m, name))
             continue;
-        bool datei = eintrag->d_type == DT_REG;
+        const unsigned char typ = art == Eintragsart::Datei ? DT_REG : DT_DIR;
+        bool passt = eintrag->d_type == typ;
         if (eintrag->d_type == DT_LNK || eintrag->d_type == DT_UNKNOWN) {
             struct stat st {};
-            datei = ::fstatat(fd, eintrag->d_name, &st, 0) == 0 && S_ISREG(st.st_mode);
+            passt = ::fstatat(fd, eintrag->d_name, &st, 0) == 0 &&
+                    (art == Eintragsart::Datei ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode));
         }
-        if (datei)
+        if (passt)
             namen.append(QFile::decodeName(eintrag->d_name));
     }
     const int fehler = errno;
@@ -212,17 +213,21 @@ QList<Laufwerk> SystemLaufwerke() {
 }
 
 Laufwerksliste::Laufwerksliste(Laufwerksquelle quelle, QWidget* eltern)
+    : Laufwerksliste(quelle, quelle(), eltern) {}
+
+Laufwerksliste::Laufwerksliste(Laufwerksquelle quelle, const QList<Laufwerk>& laufwerke,
+                               QWidget* eltern)
     : QComboBox(eltern), quelle_(std::move(quelle)) {
-    fuelle();
+    fuelle(laufwerke);
     zeigeLaufwerkVon(QDir::currentPath());
     connect(this, &QComboBox::currentIndexChanged, this, &Laufwerksliste::Change);
 }
 
-void Laufwerksliste::fuelle() {
+void Laufwerksliste::fuelle(const QList<Laufwerk>& laufwerke) {
     const QSignalBlocker sperre(this);
     clear();
     const QIcon symbol = Symbol(laufwerk_xpm);
-    for (const Laufwerk& laufwerk : quelle_()) {
+    for (const Laufwerk& laufwerk : laufwerke) {
         const QString text = laufwerk.name.isEmpty()
                                  ? laufwerk.wurzel
                                  : QStringLiteral("%1  [%2]").arg(laufwerk.wurzel, laufwerk.name);
@@ -233,7 +238,7 @@ void Laufwerksliste::fuelle() {
 void Laufwerksliste::showPopup() {
     // Volumes come and go (a stick plugged in): read them again before showing them.
     const QString vorher = drive();
-    fuelle();
+    fuelle(quelle_());
     zeigeLaufwerkVon(vorher);
     QComboBox::showPopup();
 }
@@ -295,17 +300,16 @@ void Verzeichnisliste::refresh() {
 }
 
 bool Verzeichnisliste::lies(const QString& pfad) {
-    if (const int fehler = Lesbar(pfad); fehler != 0) {
+    QStringList unter;
+    if (const int fehler = LiesNamen(pfad, QStringLiteral("*"), Eintragsart::Verzeichnis, unter);
+        fehler != 0) {
         Melde(meldungen_, window(), Listenfehler(pfad, fehler));
         return false;
     }
-    QStringList unter = QDir(pfad).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
     SortiereDeutsch(unter);
 
     pfad_ = pfad;
     clear();
-    const QIcon& offen = ordnerOffen_;
-    const QIcon& zu = ordnerZu_;
     const auto neu = [this](const QIcon& symbol, const QString& name, const QString& ziel,
                             int ebene) {
         auto* eintrag = new QListWidgetItem(symbol, name, this);
@@ -313,16 +317,16 @@ bool Verzeichnisliste::lies(const QString& pfad) {
         eintrag->setData(EbeneRolle, ebene);
         return eintrag;
     };
-    QListWidgetItem* aktuell = neu(offen, QStringLiteral("/"), QStringLiteral("/"), 0);
+    QListWidgetItem* aktuell = neu(ordnerOffen_, QStringLiteral("/"), QStringLiteral("/"), 0);
     QString bisher;
     int ebene = 0;
     for (const QString& teil : pfad.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         bisher += QLatin1Char('/') + teil;
-        aktuell = neu(offen, teil, bisher, ++ebene);
+        aktuell = neu(ordnerOffen_, teil, bisher, ++ebene);
     }
     const QString basis = pfad == QStringLiteral("/") ? QString() : pfad;
     for (const QString& name : unter)
-        neu(zu, name, basis + QLatin1Char('/') + name, ebene + 1);
+        neu(ordnerZu_, name, basis + QLatin1Char('/') + name, ebene + 1);
     setCurrentItem(aktuell);
     return true;
 }
@@ -342,7 +346,8 @@ void Verzeichnisliste::keyPressEvent(QKeyEvent* ereignis) {
 
 // ---- files
 
-Dateiliste::Dateiliste(QWidget* eltern) : QListWidget(eltern) {
+Dateiliste::Dateiliste(QWidget* eltern, QString muster)
+    : QListWidget(eltern), muster_(std::move(muster)) {
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -371,7 +376,7 @@ void Dateiliste::refresh() {
 
 bool Dateiliste::lies(const QString& pfad) {
     QStringList namen;
-    if (const int fehler = LiesDateinamen(pfad, muster_, namen); fehler != 0) {
+    if (const int fehler = LiesNamen(pfad, muster_, Eintragsart::Datei, namen); fehler != 0) {
         Melde(meldungen_, window(), Listenfehler(pfad, fehler));
         return false;
     }

@@ -21,9 +21,12 @@ void SortiereDeutsch(QStringList& namen);
 // character, letters in either case.
 bool PasstMuster(std::string_view muster, std::string_view name);
 
-// The regular, not hidden files of `pfad` whose names match `muster`, unsorted.
+enum class Eintragsart { Datei, Verzeichnis };
+
+// The not hidden entries of `pfad` of the kind `art` (regular files, or directories, each
+// also through a symbolic link) whose names match `muster`, unsorted.
 // Returns 0 or an errno value.
-int LiesDateinamen(const QString& pfad, const QString& muster, QStringList& namen);
+int LiesNamen(const QString& pfad, const QString& muster, Eintragsart art, QStringList& namen);
 
 // Reports a failed list operation, naming the path and the reason.
 QString Listenfehler(const QString& pfad, int fehlernummer);
@@ -42,6 +45,9 @@ class Laufwerksliste : public QComboBox {
     Q_OBJECT
 public:
     explicit Laufwerksliste(Laufwerksquelle quelle = SystemLaufwerke, QWidget* eltern = nullptr);
+    // Starts with `laufwerke`, read from `quelle` already (several lists can share one
+    // reading); reads `quelle` again whenever opened.
+    Laufwerksliste(Laufwerksquelle quelle, const QList<Laufwerk>& laufwerke, QWidget* eltern);
 
     QString drive() const;
     // Selects the volume that holds `pfad`, without a change notification.
@@ -55,7 +61,7 @@ protected:
     void showPopup() override;
 
 private:
-    void fuelle();
+    void fuelle(const QList<Laufwerk>& laufwerke);
     Laufwerksquelle quelle_;
 };
 
@@ -94,7 +100,8 @@ private:
 class Dateiliste : public QListWidget {
     Q_OBJECT
 public:
-    explicit Dateiliste(QWidget* eltern = nullptr);
+    // Lists the working directory with the pattern `muster`.
+    explicit Dateiliste(QWidget* eltern = nullptr, QString muster = QStringLiteral("*"));
 
     QString path() const { return pfad_; }
     // Shows the files of another directory; the selection is cleared.
@@ -116,7 +123,7 @@ protected:
 private:
     bool lies(const QString& pfad);
     QString pfad_;
-    QString muster_ = QStringLiteral("*");
+    QString muster_;
     Meldungen* meldungen_ = nullptr;
 };
 

@@ -53,17 +53,8 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     : QWidget(eltern, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       dienste_(std::move(dienste)) {
-    // Both drive lists start with one reading of the volumes; each reads them again when
-    // the user opens it.
+    // Both drive lists start with one reading of the volumes.
     const QList<Laufwerk> laufwerke = dienste_.laufwerke();
-    bool ersteLesung = true;
-    const Laufwerksquelle quelle = [this, laufwerke, ersteLesung]() mutable {
-        if (ersteLesung) {
-            ersteLesung = false;
-            return laufwerke;
-        }
-        return dienste_.laufwerke();
-    };
     setObjectName(QStringLiteral("Hauptmaske"));
     setWindowTitle(QStringLiteral("Konvertierung Routen Kelro5 --> Kelro6"));
     const QScreen* bildschirm = QGuiApplication::primaryScreen();
@@ -78,12 +69,11 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     Platziere(Dir1, 240, 480, 4095, 2115);
     Dir1->setAccessibleName(QStringLiteral("Verzeichnis der Eingabedatei"));
 
-    File1 = Benenne(new Dateiliste(this), "File1");
+    File1 = Benenne(new Dateiliste(this, QStringLiteral("*.rte")), "File1");
     Platziere(File1, 4440, 480, 2775, 2040);
-    File1->setPattern(QStringLiteral("*.rte"));
     File1->setAccessibleName(QStringLiteral("Routendateien"));
 
-    Drive1 = Benenne(new Laufwerksliste(quelle, this), "Drive1");
+    Drive1 = Benenne(new Laufwerksliste(dienste_.laufwerke, laufwerke, this), "Drive1");
     Platziere(Drive1, 240, 2760, 4095, 315);
     Drive1->setAccessibleName(QStringLiteral("Laufwerk der Eingabedatei"));
 
@@ -110,7 +100,7 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     File2->setEnabled(false);
     File2->setAccessibleName(QStringLiteral("Dateien im Ausgabeverzeichnis"));
 
-    Drive2 = Benenne(new Laufwerksliste(quelle, this), "Drive2");
+    Drive2 = Benenne(new Laufwerksliste(dienste_.laufwerke, laufwerke, this), "Drive2");
     Platziere(Drive2, 240, 6480, 4215, 315);
     Drive2->setEnabled(false);
     Drive2->setAccessibleName(QStringLiteral("Laufwerk des Ausgabeverzeichnisses"));
