@@ -27,19 +27,6 @@ inline QStringList Zeilen(const QListWidget* liste) {
     return texte;
 }
 
-inline bool Doppelklick(QListWidget* liste, const QString& text) {
-    QListWidgetItem* eintrag = Eintrag(liste, text);
-    if (eintrag == nullptr)
-        return false;
-    liste->scrollToItem(eintrag);
-    // As the window system delivers it: press, release, double-click, release.
-    const QPoint mitte = liste->visualItemRect(eintrag).center();
-    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, mitte);
-    QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, mitte);
-    QTest::mouseRelease(liste->viewport(), Qt::LeftButton, {}, mitte);
-    return true;
-}
-
 inline bool Klick(QListWidget* liste, const QString& text) {
     QListWidgetItem* eintrag = Eintrag(liste, text);
     if (eintrag == nullptr)
@@ -47,6 +34,16 @@ inline bool Klick(QListWidget* liste, const QString& text) {
     liste->scrollToItem(eintrag);
     QTest::mouseClick(liste->viewport(), Qt::LeftButton, {},
                       liste->visualItemRect(eintrag).center());
+    return true;
+}
+
+// As the window system delivers it: press and release (a click), double-click, release.
+inline bool Doppelklick(QListWidget* liste, const QString& text) {
+    if (!Klick(liste, text))
+        return false;
+    const QPoint mitte = liste->visualItemRect(Eintrag(liste, text)).center();
+    QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, mitte);
+    QTest::mouseRelease(liste->viewport(), Qt::LeftButton, {}, mitte);
     return true;
 }
 
