@@ -26,7 +26,11 @@ bool KonvertiereEintrag(std::string_view eintrag, std::string& ziel) {
     const std::optional<std::string_view> spanne = Spanne(eintrag);
     if (!spanne)
         return false;
-    ziel.append(Praefix).append(*spanne).append(Suffix);
+    struct {
+        std::string& text;
+        void Haenge(std::string_view teil) { text.append(teil); }
+    } anhaengen{ziel};
+    Datensatz::Ganz(anhaengen, *spanne);
     return true;
 }
 

@@ -28,22 +28,11 @@ namespace {
 class Schreibpuffer {
 public:
     // Starts small, so that a short file costs little; grows to at most about two blocks,
-    // since a span of a block or more bypasses it.
+    // since it is emptied once it holds a block and no piece it takes is larger than one.
     Schreibpuffer() : daten_(new char[Anfangsgroesse]), kapazitaet_(Anfangsgroesse) {}
 
     void Haenge(std::string_view text) {
         std::memcpy(Platz(text.size()), text.data(), text.size());
-    }
-
-    void HaengeDatensatz(std::string_view spanne) {
-        char* ziel = Platz(Praefix.size() + spanne.size() + Suffix.size() + Zeilenende.size());
-        std::memcpy(ziel, Praefix.data(), Praefix.size());
-        ziel += Praefix.size();
-        std::memcpy(ziel, spanne.data(), spanne.size());
-        ziel += spanne.size();
-        std::memcpy(ziel, Suffix.data(), Suffix.size());
-        ziel += Suffix.size();
-        std::memcpy(ziel, Zeilenende.data(), Zeilenende.size());
     }
 
     bool Voll() const { return groesse_ >= Schreibblock; }
@@ -101,8 +90,17 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
         return true;
     };
 
+    const auto ungueltig = [&] {
+        ergebnis.art = Art::UngueltigerEintrag;
+        ergebnis.zeile = leser.Zeilennummer();
+        return ergebnis;
+    };
+
     std::uint64_t naechsteMeldung = Meldeabstand;
     std::string_view zeile;
+    bool inTeilen = false; // the current line comes in pieces,
+    bool sichtbar = false; // holds more than blanks so far,
+    bool begonnen = false; // and its record has begun
     for (;;) {
         if (fortschritt && leser.Verbraucht() >= naechsteMeldung) {
             naechsteMeldung = leser.Verbraucht() + Meldeabstand;
@@ -119,31 +117,40 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
             ergebnis.fehlernummer = leser.Fehlernummer();
             return ergebnis;
         }
-        if (IstLeereZeile(zeile))
-            continue;
-        // The reader found the item's span while it looked for the line end: the same span
-        // as KonvertiereEintrag's, without looking at the item a second time.
-        const std::optional<std::string_view> spanne = leser.Spanne();
-        if (!spanne) {
-            ergebnis.art = Art::UngueltigerEintrag;
-            ergebnis.zeile = leser.Zeilennummer();
-            return ergebnis;
-        }
-        if (spanne->size() < Schreibblock) {
-            puffer.HaengeDatensatz(*spanne);
+        if (stand == ZeilenLeser::Stand::Zeile && !inTeilen) {
+            if (IstLeereZeile(zeile))
+                continue;
+            // The reader found the item's span while it looked for the line end: the same
+            // span as KonvertiereEintrag's, without looking at the item a second time.
+            const std::optional<std::string_view> spanne = leser.Spanne();
+            if (!spanne)
+                return ungueltig();
+            Datensatz::Ganz(puffer, *spanne);
         } else {
-            // A huge span goes straight from the input's buffer, without a copy of its own.
-            puffer.Haenge(Praefix);
-            if (!leere())
-                return ergebnis;
-            if (const int fehler = ausgabe.Schreibe(spanne->data(), spanne->size()); fehler != 0) {
-                ergebnis.art = Art::AusgabeFehler;
-                ergebnis.fehlernummer = fehler;
-                return ergebnis;
+            // A line longer than the reader's buffer: its span goes out as it streams past.
+            // Should the line turn out bad, the whole output is discarded anyway.
+            inTeilen = stand == ZeilenLeser::Stand::Teil;
+            sichtbar = sichtbar || !IstLeer(zeile);
+            if (const std::string_view teil = leser.SpanneImStueck(); !teil.empty()) {
+                if (!begonnen)
+                    Datensatz::Anfang(puffer);
+                begonnen = true;
+                puffer.Haenge(teil);
             }
-            puffer.Haenge(Suffix);
-            puffer.Haenge(Zeilenende);
+            if (inTeilen) {
+                if (puffer.Voll() && !leere())
+                    return ergebnis;
+                continue;
+            }
+            const bool leer = !sichtbar;
+            sichtbar = begonnen = false;
+            if (leer)
+                continue;
+            if (!leser.Vollstaendig())
+                return ungueltig();
+            Datensatz::Ende(puffer);
         }
+        puffer.Haenge(Zeilenende);
         ++ergebnis.datensaetze;
         if (puffer.Voll() && !leere())
             return ergebnis;

@@ -23,28 +23,19 @@ ZeilenLeser::ZeilenLeser(Eingabe& quelle, std::size_t blockgroesse)
     : quelle_(quelle), blockgroesse_(std::max<std::size_t>(blockgroesse, 16)) {}
 
 bool ZeilenLeser::Fuelle() {
+    if (groesse_ == 0) {
+        puffer_.reset(static_cast<char*>(std::malloc(blockgroesse_)));
+        if (!puffer_) {
+            fehlernummer_ = ENOMEM;
+            return false;
+        }
+        groesse_ = blockgroesse_;
+    }
     if (anfang_ > 0) {
         std::memmove(puffer_.get(), puffer_.get() + anfang_, ende_ - anfang_);
         verbraucht_ += anfang_;
         ende_ -= anfang_;
         anfang_ = 0;
-    }
-    std::size_t neu = groesse_;
-    if (groesse_ == 0)
-        neu = blockgroesse_;
-    else if (ende_ == groesse_)
-        neu = 2 * groesse_;
-    else if (groesse_ > 4 * blockgroesse_ && ende_ < blockgroesse_)
-        neu = blockgroesse_; // a huge line has passed: give its memory back
-    if (neu != groesse_) {
-        char* groesser = static_cast<char*>(std::realloc(puffer_.get(), neu));
-        if (groesser == nullptr) {
-            fehlernummer_ = ENOMEM;
-            return false;
-        }
-        puffer_.release();
-        puffer_.reset(groesser);
-        groesse_ = neu;
     }
     const std::int64_t n = quelle_.Lies(puffer_.get() + ende_, groesse_ - ende_);
     if (n < 0) {
@@ -207,6 +198,8 @@ std::size_t ZeilenLeser::SucheZeilenende(std::size_t ab) {
 }
 
 ZeilenLeser::Stand ZeilenLeser::Naechste(std::string_view& zeile) {
+    // The buffer holds nothing but the current line: it goes out as a piece.
+    const auto voll = [this] { return anfang_ == 0 && ende_ == groesse_; };
     for (;;) {
         const std::size_t pos = SucheZeilenende(anfang_ + gesucht_);
         std::size_t weiter = ende_;
@@ -219,6 +212,8 @@ ZeilenLeser::Stand ZeilenLeser::Naechste(std::string_view& zeile) {
                 weiter = pos + 1;
             } else {
                 // A CR at the end of the buffer: only the next byte tells CR LF from CR.
+                if (voll())
+                    return Gib(zeile, pos, pos, Stand::Teil);
                 gesucht_ = pos - anfang_;
                 if (!Fuelle())
                     return Stand::Fehler;
@@ -226,28 +221,43 @@ ZeilenLeser::Stand ZeilenLeser::Naechste(std::string_view& zeile) {
                 continue;
             }
         } else if (!amEnde_) {
+            if (voll())
+                return Gib(zeile, ende_, ende_, Stand::Teil);
             gesucht_ = ende_ - anfang_;
             if (!Fuelle())
                 return Stand::Fehler;
             continue;
-        } else if (anfang_ == ende_) {
+        } else if (anfang_ == ende_ && !imTeil_) {
             return Stand::Ende;
         }
-        zeile_ = puffer_.get() + anfang_;
-        zeile = std::string_view(zeile_, pos - anfang_);
-        vollstaendig_ = trenner_ >= EndeVor;
-        spanneAnfang_ = elfter_ + 1;
-        spanneEnde_ = dreizehnter_;
-        anfang_ = weiter;
-        gesucht_ = 0;
-        trenner_ = 0;
-        ++zeilennummer_;
-        return Stand::Zeile;
+        return Gib(zeile, pos, weiter, Stand::Zeile);
     }
 }
 
-std::optional<std::string_view> ZeilenLeser::Spanne() const {
-    if (!vollstaendig_)
-        return std::nullopt;
-    return std::string_view(zeile_ + spanneAnfang_, spanneEnde_ - spanneAnfang_);
+// Returns the bytes from anfang_ to `ende` as a line or piece and goes on at `weiter`.
+ZeilenLeser::Stand ZeilenLeser::Gib(std::string_view& zeile, std::size_t ende, std::size_t weiter,
+                                    Stand stand) {
+    const std::size_t laenge = ende - anfang_;
+    // The span's part in this piece, from the separators counted before it and up to its end.
+    std::size_t von = laenge;
+    std::size_t bis = laenge;
+    if (trenner_ >= AnfangNach) {
+        von = trennerVorher_ >= AnfangNach ? 0 : elfter_ + 1;
+        if (trenner_ >= EndeVor)
+            bis = trennerVorher_ >= EndeVor ? 0 : dreizehnter_;
+    }
+    stueck_ = puffer_.get() + anfang_;
+    zeile = std::string_view(stueck_, laenge);
+    spanneAnfang_ = von;
+    spanneLaenge_ = bis - von;
+    vollstaendig_ = trenner_ >= EndeVor;
+    if (!imTeil_)
+        ++zeilennummer_;
+    anfang_ = weiter;
+    gesucht_ = 0;
+    imTeil_ = stand == Stand::Teil;
+    if (!imTeil_)
+        trenner_ = 0;
+    trennerVorher_ = trenner_;
+    return stand;
 }

@@ -9,12 +9,15 @@
 #include <string_view>
 
 // Splits an input into lines. A line ends at CR LF, at LF or at a lone CR; the last line
-// needs no line end. Reads in large blocks; memory grows only for a line longer than a block.
-// While it looks for a line's end it also notes where the line's 11th and 13th separator
-// "|" stand, so that every byte is looked at once.
+// needs no line end. Reads in blocks into a buffer of a fixed size: a line longer than the
+// buffer comes in pieces, so that memory stays the same for any line. While it looks for a
+// line's end it also notes where the line's 11th and 13th separator "|" stand, so that every
+// byte is looked at once.
 class ZeilenLeser {
 public:
-    enum class Stand { Zeile, Ende, Fehler };
+    // Zeile: a line, or the last piece of a line that came in pieces. Teil: a piece of a line
+    // longer than the buffer; the line goes on with the next call.
+    enum class Stand { Zeile, Teil, Ende, Fehler };
     enum class Kennung { Keine, Utf8, Utf16 };
 
     explicit ZeilenLeser(Eingabe& quelle, std::size_t blockgroesse = std::size_t{1} << 20);
@@ -24,14 +27,20 @@ public:
     Stand Beginne();
     Kennung Bom() const { return bom_; }
 
-    // The next line without its line end; valid until the next call.
+    // The next line, or piece of a line, without its line end; valid until the next call.
     Stand Naechste(std::string_view& zeile);
 
-    // The span of the line last returned (see Spanne in KonvertiereEintrag.h): empty if the
-    // line holds fewer than 13 separators. Valid as long as the line.
-    std::optional<std::string_view> Spanne() const;
+    // The part of the line's span (see Spanne in KonvertiereEintrag.h) that lies in the piece
+    // last returned; empty if none does. Valid as long as the piece.
+    std::string_view SpanneImStueck() const { return {stueck_ + spanneAnfang_, spanneLaenge_}; }
+    // Whether the line of the piece last returned holds 13 separators up to the piece's end.
+    bool Vollstaendig() const { return vollstaendig_; }
+    // The span of a whole line last returned: empty if it holds fewer than 13 separators.
+    std::optional<std::string_view> Spanne() const {
+        return vollstaendig_ ? std::optional(SpanneImStueck()) : std::nullopt;
+    }
 
-    // Number of the line last returned, counted from 1.
+    // Number of the line last returned (or of the line the piece belongs to), counted from 1.
     std::uint64_t Zeilennummer() const { return zeilennummer_; }
     // Bytes consumed so far, line ends included.
     std::uint64_t Verbraucht() const { return verbraucht_ + anfang_; }
@@ -41,6 +50,7 @@ public:
 private:
     bool Fuelle();
     std::size_t SucheZeilenende(std::size_t ab);
+    Stand Gib(std::string_view& zeile, std::size_t ende, std::size_t weiter, Stand stand);
 
     struct Freigabe {
         void operator()(char* p) const { std::free(p); }
@@ -48,7 +58,6 @@ private:
 
     Eingabe& quelle_;
     std::size_t blockgroesse_;
-    // Grown with realloc, which moves large blocks without copying them.
     std::unique_ptr<char, Freigabe> puffer_;
     std::size_t groesse_ = 0;
     std::size_t anfang_ = 0;  // first byte not yet returned
@@ -57,13 +66,16 @@ private:
     // Separators of the current line seen so far (counting stops at 13), and the offsets
     // from anfang_ of the 11th and the 13th.
     int trenner_ = 0;
+    int trennerVorher_ = 0; // of those, the ones before the current piece
     std::size_t elfter_ = 0;
     std::size_t dreizehnter_ = 0;
-    // Of the line last returned: its start and whether it holds 13 separators.
-    const char* zeile_ = nullptr;
-    bool vollstaendig_ = false;
+    bool imTeil_ = false; // pieces of the current line have been returned
+    // Of the piece last returned: its start, the part of the span in it, and whether its
+    // line holds 13 separators up to its end.
+    const char* stueck_ = nullptr;
     std::size_t spanneAnfang_ = 0;
-    std::size_t spanneEnde_ = 0;
+    std::size_t spanneLaenge_ = 0;
+    bool vollstaendig_ = false;
     std::uint64_t verbraucht_ = 0; // bytes dropped from the front of the buffer
     std::uint64_t zeilennummer_ = 0;
     bool amEnde_ = false;

@@ -26,11 +26,19 @@ Ergebnis LiesAlles(const std::string& daten, std::size_t stueck, std::size_t blo
     Ergebnis e;
     EXPECT_EQ(leser.Beginne(), ZeilenLeser::Stand::Zeile);
     e.bom = leser.Bom();
-    std::string_view zeile;
+    std::string_view teil;
+    std::string zeile;
     ZeilenLeser::Stand stand;
-    while ((stand = leser.Naechste(zeile)) == ZeilenLeser::Stand::Zeile) {
-        e.zeilen.emplace_back(zeile);
-        EXPECT_EQ(leser.Zeilennummer(), e.zeilen.size());
+    while ((stand = leser.Naechste(teil)) == ZeilenLeser::Stand::Zeile ||
+           stand == ZeilenLeser::Stand::Teil) {
+        // The buffer never grows: a longer line comes in pieces.
+        EXPECT_LE(teil.size(), std::max<std::size_t>(block, 16));
+        zeile += teil;
+        EXPECT_EQ(leser.Zeilennummer(), e.zeilen.size() + 1);
+        if (stand == ZeilenLeser::Stand::Zeile) {
+            e.zeilen.push_back(zeile);
+            zeile.clear();
+        }
     }
     EXPECT_EQ(stand, ZeilenLeser::Stand::Ende);
     e.verbraucht = leser.Verbraucht();
@@ -108,7 +116,8 @@ TEST(ZeilenLeser, LesefehlerMittenInDerDatei) {
 }
 
 // The reader notes each line's span while it looks for the line end; on any bytes, in any
-// block and read size, that span must be the one Spanne finds in the line.
+// block and read size, that span (put together from the pieces of a long line) must be the
+// one Spanne finds in the line.
 TEST(ZeilenLeser, SpanneWieSpanneDerZeile) {
     std::mt19937 zufall(20261212);
     const char zeichen[] = {'|', '|', '|', '|', 'a', 'b', ' ', '\n', '\r', '\xE4'};
@@ -121,33 +130,50 @@ TEST(ZeilenLeser, SpanneWieSpanneDerZeile) {
             SpeicherEingabe ein(daten, stueck);
             ZeilenLeser leser(ein, 16 + zufall() % 40);
             ASSERT_EQ(leser.Beginne(), ZeilenLeser::Stand::Zeile);
-            std::string_view zeile;
-            while (leser.Naechste(zeile) == ZeilenLeser::Stand::Zeile) {
-                ASSERT_EQ(leser.Spanne(), Spanne(zeile))
+            std::string_view teil;
+            std::string zeile;
+            std::string spanne;
+            ZeilenLeser::Stand stand;
+            while ((stand = leser.Naechste(teil)) != ZeilenLeser::Stand::Ende) {
+                ASSERT_NE(stand, ZeilenLeser::Stand::Fehler);
+                zeile += teil;
+                spanne += leser.SpanneImStueck();
+                if (stand == ZeilenLeser::Stand::Teil)
+                    continue;
+                const std::optional<std::string_view> erwartet = Spanne(zeile);
+                ASSERT_EQ(leser.Vollstaendig(), erwartet.has_value())
                     << "Zeile " << leser.Zeilennummer() << " in Durchgang " << durchgang;
+                if (erwartet) {
+                    ASSERT_EQ(spanne, *erwartet)
+                        << "Zeile " << leser.Zeilennummer() << " in Durchgang " << durchgang;
+                }
+                zeile.clear();
+                spanne.clear();
             }
         }
     }
 }
 
-// A span larger than a write block is written straight from the input; the records around
-// it stay in order.
-TEST(Uebertrage, RiesigerEintragZwischenKleinen) {
+// Items longer than the reader's buffer stream through it: a span of several blocks, a
+// huge field before the span and one after it; the records around them stay in order.
+TEST(Uebertrage, RiesigeEintraegeZwischenKleinen) {
     const std::string riesig(3 << 20, 'x');
     const std::string daten = "1|2|3|4|5|6|7|8|9|10|11|a|b|\r\n"
                               "1|2|3|4|5|6|7|8|9|10|11|" +
                               riesig +
                               "|c|\r\n"
-                              "1|2|3|4|5|6|7|8|9|10|11|d|e|\r\n";
+                              "1|2|3|4|5|6|7|8|9|10|11|d|e|\r\n" +
+                              riesig + "|2|3|4|5|6|7|8|9|10|11|f|g|" + riesig + "\r\n" +
+                              std::string(3 << 20, ' ') + "\r\n";
     SpeicherEingabe ein(daten, 100000);
     ZeilenLeser leser(ein);
     ASSERT_EQ(leser.Beginne(), ZeilenLeser::Stand::Zeile);
     SpeicherAusgabe aus;
     const Konvertierungsergebnis e = Uebertrage(leser, aus);
     EXPECT_EQ(e.art, Konvertierungsergebnis::Art::Fertig);
-    EXPECT_EQ(e.datensaetze, 3u);
+    EXPECT_EQ(e.datensaetze, 4u);
     EXPECT_TRUE(aus.daten == "[|][0][10]|||a|b[0]||\r\n[|][0][10]|||" + riesig +
-                                 "|c[0]||\r\n[|][0][10]|||d|e[0]||\r\n");
+                                 "|c[0]||\r\n[|][0][10]|||d|e[0]||\r\n[|][0][10]|||f|g[0]||\r\n");
 }
 
 TEST(IstLeer, NurLeerzeichenUndTabsSindLeer) {
@@ -202,6 +228,11 @@ INSTANTIATE_TEST_SUITE_P(
         Uebertragung{"\xEF\xBB\xBF", Konvertierungsergebnis::Art::Fertig, "\xEF\xBB\xBF", 0, 0},
         Uebertragung{Z1 + "\n\nkaputt|x\n" + Z2, Konvertierungsergebnis::Art::UngueltigerEintrag,
                      "", 3},
-        Uebertragung{"nur,kommas\n", Konvertierungsergebnis::Art::UngueltigerEintrag, "", 1}));
+        Uebertragung{"nur,kommas\n", Konvertierungsergebnis::Art::UngueltigerEintrag, "", 1},
+        // Lines longer than the buffer of 16 bytes: blanks only, and no item.
+        Uebertragung{std::string(40, ' ') + "\r\n" + Z1, Konvertierungsergebnis::Art::Fertig, R1, 0,
+                     1},
+        Uebertragung{Z1 + "\n" + std::string(40, 'x') + "\n" + Z2,
+                     Konvertierungsergebnis::Art::UngueltigerEintrag, "", 2}));
 
 } // namespace

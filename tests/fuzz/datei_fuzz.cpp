@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t groesse) {
     if (groesse < 2)
@@ -51,13 +52,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
         }
     }
     {
-        // Each line's span as the reader found it is the span of the line.
+        // Each line's span as the reader found it, put together from the pieces of a long
+        // line, is the span of the line; no piece is longer than the buffer.
         SpeicherEingabe ein(inhalt, stueck);
         ZeilenLeser leser(ein, block);
         PRUEFE(leser.Beginne() == ZeilenLeser::Stand::Zeile);
-        std::string_view zeile;
-        while (leser.Naechste(zeile) == ZeilenLeser::Stand::Zeile)
-            PRUEFE(leser.Spanne() == Spanne(zeile));
+        std::string_view teil;
+        std::string zeile;
+        std::string spanne;
+        ZeilenLeser::Stand stand;
+        while ((stand = leser.Naechste(teil)) != ZeilenLeser::Stand::Ende) {
+            PRUEFE(stand != ZeilenLeser::Stand::Fehler);
+            PRUEFE(teil.size() <= block);
+            zeile += teil;
+            spanne += leser.SpanneImStueck();
+            if (stand == ZeilenLeser::Stand::Teil)
+                continue;
+            const std::optional<std::string_view> erwartet = Spanne(zeile);
+            PRUEFE(leser.Vollstaendig() == erwartet.has_value());
+            PRUEFE(!erwartet || spanne == *erwartet);
+            zeile.clear();
+            spanne.clear();
+        }
     }
     return 0;
 }
