@@ -33,6 +33,7 @@ public:
         return static_cast<std::int64_t>(n);
     }
     std::uint64_t Groesse() const override { return daten_.size(); }
+    bool Unveraendert() const override { return true; }
 
 private:
     const std::string& daten_;
@@ -46,7 +47,7 @@ public:
         geschrieben += laenge;
         return 0;
     }
-    int Uebernehmen() override { return 0; }
+    int Uebernehmen(bool) override { return 0; }
 };
 
 void BM_KonvertiereEintrag(benchmark::State& state) {

@@ -1,7 +1,8 @@
 // Converts the file named by the first argument into the file named by the second, through
 // the same code as the window's "Konvertiere" (reader, item conversion, writer, atomic
-// replace), without message boxes. A developer's tool for measuring; prints nothing on
-// success, the error on standard error otherwise.
+// replace), without message boxes; an existing output is replaced as after "Ja". A
+// developer's tool for measuring; prints nothing on success, the error on standard error
+// otherwise.
 
 #include "Dateien.h"
 #include "Konvertierung.h"
@@ -19,7 +20,7 @@ int main(int argc, char* argv[]) {
     const QString eingabe = QString::fromLocal8Bit(argv[1]);
     const QString ausgabe = QString::fromLocal8Bit(argv[2]);
     PosixDateisystem dateien;
-    const Konvertierungsergebnis ergebnis = KonvertiereDatei(dateien, eingabe, ausgabe);
+    const Konvertierungsergebnis ergebnis = KonvertiereDatei(dateien, eingabe, ausgabe, {}, [] { return true; });
     if (ergebnis.art != Konvertierungsergebnis::Art::Fertig) {
         std::fprintf(stderr, "%s\n", qPrintable(Fehlermeldung(ergebnis, eingabe, ausgabe)));
         return 1;

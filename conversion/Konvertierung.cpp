@@ -3,6 +3,8 @@
 #include "KonvertiereEintrag.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -113,7 +115,8 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
         if (stand == ZeilenLeser::Stand::Ende)
             break;
         if (stand == ZeilenLeser::Stand::Fehler) {
-            ergebnis.art = Art::EingabeFehler;
+            ergebnis.art =
+                leser.Fehlernummer() == ENOMEM ? Art::KeinSpeicher : Art::EingabeFehler;
             ergebnis.fehlernummer = leser.Fehlernummer();
             return ergebnis;
         }
@@ -169,26 +172,56 @@ Konvertierungsergebnis Fehlschlag(Art art, int fehlernummer = 0) {
 }
 } // namespace
 
-Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& eingabe,
-                                        const QString& ausgabe, const Fortschritt& fortschritt) {
+namespace {
+Konvertierungsergebnis Konvertiere(Dateisystem& dateien, const QString& eingabe,
+                                   const QString& ausgabe, const Fortschritt& fortschritt,
+                                   const Rueckfrage& ersetzen) {
     Geoeffnet<Eingabe> ein = dateien.OeffneEingabe(eingabe);
     if (!ein.datei)
         return Fehlschlag(Art::EingabeFehler, ein.fehlernummer);
     ZeilenLeser leser(*ein.datei);
     if (leser.Beginne() == ZeilenLeser::Stand::Fehler)
-        return Fehlschlag(Art::EingabeFehler, leser.Fehlernummer());
+        return Fehlschlag(leser.Fehlernummer() == ENOMEM ? Art::KeinSpeicher : Art::EingabeFehler,
+                          leser.Fehlernummer());
     if (leser.Bom() == ZeilenLeser::Kennung::Utf16)
         return Fehlschlag(Art::Utf16);
     Geoeffnet<Ausgabe> aus = dateien.ErzeugeAusgabe(ausgabe);
     if (!aus.datei)
-        return Fehlschlag(Art::AusgabeFehler, aus.fehlernummer);
+        return Fehlschlag(aus.fehlernummer == ENOMEM ? Art::KeinSpeicher : Art::AusgabeFehler,
+                          aus.fehlernummer);
     Konvertierungsergebnis ergebnis =
         Uebertrage(leser, *aus.datei, fortschritt, ein.datei->Groesse());
+    // What was read must be one version of the input, not a mix of two; a line cut off or a
+    // read that failed may come from the change itself.
+    const bool gelesen = ergebnis.art == Art::Fertig || ergebnis.art == Art::UngueltigerEintrag ||
+                         ergebnis.art == Art::EingabeFehler;
+    if (gelesen && !ein.datei->Unveraendert())
+        return Fehlschlag(Art::EingabeVeraendert);
     if (ergebnis.art != Art::Fertig)
         return ergebnis; // the output is discarded with aus
-    if (const int fehler = aus.datei->Uebernehmen(); fehler != 0) {
+    int fehler = aus.datei->Uebernehmen(false);
+    if (fehler == EEXIST) {
+        // A file stands at the output: the one the caller was asked about, or one that another
+        // program created meanwhile.
+        if (!ersetzen || !ersetzen())
+            return Fehlschlag(Art::Abgebrochen);
+        fehler = aus.datei->Uebernehmen(true);
+    }
+    if (fehler != 0) {
         ergebnis.art = Art::AusgabeFehler;
         ergebnis.fehlernummer = fehler;
+        ergebnis.kopie = aus.datei->Kopie();
     }
     return ergebnis;
+}
+} // namespace
+
+Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& eingabe,
+                                        const QString& ausgabe, const Fortschritt& fortschritt,
+                                        const Rueckfrage& ersetzen) {
+    try {
+        return Konvertiere(dateien, eingabe, ausgabe, fortschritt, ersetzen);
+    } catch (const std::bad_alloc&) {
+        return Fehlschlag(Art::KeinSpeicher, ENOMEM);
+    }
 }

@@ -15,12 +15,15 @@ struct Konvertierungsergebnis {
         Utf16,              // the input starts with a UTF-16 byte-order mark
         UngueltigerEintrag, // a non-empty line holds fewer than 13 separators
         AusgabeFehler,      // the output could not be created, written or put in place
-        Abgebrochen,        // the caller cancelled
+        Abgebrochen,        // the caller cancelled, or did not want a file replaced
+        EingabeVeraendert,  // the input was changed while it was read
+        KeinSpeicher,       // memory ran out
     };
     Art art = Art::Fertig;
     int fehlernummer = 0;          // EingabeFehler, AusgabeFehler
     std::uint64_t zeile = 0;       // UngueltigerEintrag
     std::uint64_t datensaetze = 0; // records converted
+    QString kopie; // AusgabeFehler: where a complete copy of the new content was kept, if any
 };
 
 // Reports progress now and then: bytes read so far and the input's size. Returning false
@@ -36,8 +39,13 @@ bool IstLeer(std::string_view zeile);
 Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
                                   const Fortschritt& fortschritt = {}, std::uint64_t gesamt = 0);
 
+// Asked when a file stands at the output once the conversion is complete: true if it may be
+// replaced.
+using Rueckfrage = std::function<bool()>;
+
 // Converts the file `eingabe` into the file `ausgabe`. The output replaces an existing file
-// only when the whole conversion succeeded; otherwise nothing of it remains.
+// only when the whole conversion succeeded and `ersetzen` allowed it (no Rueckfrage: never);
+// otherwise nothing of it remains.
 Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& eingabe,
-                                        const QString& ausgabe,
-                                        const Fortschritt& fortschritt = {});
+                                        const QString& ausgabe, const Fortschritt& fortschritt = {},
+                                        const Rueckfrage& ersetzen = {});

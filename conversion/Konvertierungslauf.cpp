@@ -38,7 +38,24 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
                               "sie enthält weniger als 13 Trennzeichen „|“.\n\nDie Datei ist "
                               "keine gültige Kelro5-Routendatei. %3")
             .arg(QString::number(ergebnis.zeile), Zitat(eingabe), NichtsGeaendert);
+    case Art::EingabeVeraendert:
+        return QStringLiteral("Die Eingabedatei %1 wurde während der Konvertierung verändert. "
+                              "Bitte konvertieren Sie sie erneut, wenn sie fertig gespeichert "
+                              "ist.\n\n%2")
+            .arg(Zitat(eingabe), NichtsGeaendert);
+    case Art::KeinSpeicher:
+        return QStringLiteral("Für die Konvertierung von %1 ist nicht genug Arbeitsspeicher "
+                              "frei.\n\n%2")
+            .arg(Zitat(eingabe), NichtsGeaendert);
     case Art::AusgabeFehler:
+        if (!ergebnis.kopie.isEmpty())
+            return MitNamenshinweis(
+                QStringLiteral("Die Ausgabedatei %1 konnte nicht vollständig überschrieben "
+                               "werden:\n%2\n\nSie ist unvollständig. Die vollständige "
+                               "Konvertierung liegt in %3.")
+                    .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer),
+                         Zitat(ergebnis.kopie)),
+                ausgabe);
         return MitNamenshinweis(
             QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
                 .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer), NichtsGeaendert),
@@ -52,6 +69,7 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
 
 void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen,
                             Dateisystem& dateien, Fortschrittsanzeige* anzeige) {
+    bool ersetzen = false; // the user agreed to replace the file at the output
     const QString eingabe = fenster.Eingabepfad();
     const QString ausgabe = fenster.Ausgabepfad();
 
@@ -78,6 +96,7 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
     case Fund::Art::Datei:
         if (meldungen.MsgBox(Texte::Existiert, StilJaNein, Texte::TitelExistiert) == AntwortNein)
             return;
+        ersetzen = true;
         break;
     case Fund::Art::Anderes:
     case Fund::Art::Fehler:
@@ -93,8 +112,17 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
         fortschritt = [anzeige](std::uint64_t gelesen, std::uint64_t gesamt) {
             return anzeige->Melde(gelesen, gesamt);
         };
+    // A file that another program put at the output during the conversion is replaced only
+    // after the same question.
+    const Rueckfrage frage = [&] {
+        if (ersetzen)
+            return true;
+        if (anzeige != nullptr)
+            anzeige->Schliesse();
+        return meldungen.MsgBox(Texte::Existiert, StilJaNein, Texte::TitelExistiert) != AntwortNein;
+    };
     const Konvertierungsergebnis ergebnis =
-        KonvertiereDatei(dateien, eingabe, ausgabe, fortschritt);
+        KonvertiereDatei(dateien, eingabe, ausgabe, fortschritt, frage);
     if (anzeige != nullptr)
         anzeige->Schliesse();
 

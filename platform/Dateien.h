@@ -34,6 +34,9 @@ public:
     virtual std::int64_t Lies(char* ziel, std::size_t max) = 0;
     // Size of the file at opening, for progress; 0 if unknown.
     virtual std::uint64_t Groesse() const = 0;
+    // False if the file was changed since it was opened (its size, its modification time,
+    // or which file it is), so that what was read may mix two versions of it.
+    virtual bool Unveraendert() const = 0;
 };
 
 // A file being written. Nothing appears under its name before Uebernehmen succeeds;
@@ -43,9 +46,14 @@ public:
     virtual ~Ausgabe() = default;
     // Writes all `laenge` bytes. Returns 0 or an errno value.
     virtual int Schreibe(const char* daten, std::size_t laenge) = 0;
-    // Puts the written file in place of the target. Returns 0 or an errno value;
-    // after a failure the target is unchanged.
-    virtual int Uebernehmen() = 0;
+    // Puts the written file in place of the target. Without `ersetzen` a file standing at
+    // the target is left alone: EEXIST, and the output can be put in place by a later call.
+    // Returns 0 or an errno value; after a failure the target is unchanged, unless Kopie
+    // names where the complete new content lies.
+    virtual int Uebernehmen(bool ersetzen) = 0;
+    // After a failed Uebernehmen: the path of a complete copy of the new content that was
+    // kept beside the target, or empty. Set only when the target could not be rewritten.
+    virtual QString Kopie() const { return {}; }
 };
 
 template <class T> struct Geoeffnet {
@@ -57,15 +65,17 @@ template <class T> struct Geoeffnet {
 class Dateisystem {
 public:
     virtual ~Dateisystem() = default;
-    // What stands at `pfad`; "*" and "?" are ordinary characters.
+    // What stands at `pfad`; "*" and "?" are ordinary characters. A file that this process
+    // may not write counts as Anderes with the reason.
     virtual Fund Pruefe(const QString& pfad) = 0;
     // True if both paths name the same existing file.
     virtual bool Dieselbe(const QString& a, const QString& b) = 0;
     // Opens a regular file read-only; a FIFO or device is refused without waiting on it.
     virtual Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) = 0;
-    // Starts a new file that replaces `pfad` on Uebernehmen. A symbolic link at `pfad`
-    // keeps pointing at its target, which gets the new content; an existing file's
-    // permissions are kept.
+    // Starts a new file that takes the place of `pfad` on Uebernehmen, in the directory that
+    // `pfad` names now, even if that is renamed meanwhile. A symbolic link at `pfad` keeps
+    // pointing at its target, which gets the new content. A replaced file keeps its owner,
+    // group, permissions, ACL, extended attributes and hard links.
     virtual Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) = 0;
 };
 

@@ -2,13 +2,24 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <iterator>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -28,9 +39,13 @@ mode_t Umask() {
     return maske;
 }
 
+bool GleicheZeit(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 class PosixEingabe final : public Eingabe {
 public:
-    PosixEingabe(int fd, std::uint64_t groesse) : fd_(fd), groesse_(groesse) {}
+    PosixEingabe(int fd, const struct stat& stand) : fd_(fd), stand_(stand) {}
     ~PosixEingabe() override { Schliesse(fd_); }
     PosixEingabe(const PosixEingabe&) = delete;
     PosixEingabe& operator=(const PosixEingabe&) = delete;
@@ -44,48 +59,303 @@ public:
                 return -errno;
         }
     }
-    std::uint64_t Groesse() const override { return groesse_; }
+    std::uint64_t Groesse() const override { return static_cast<std::uint64_t>(stand_.st_size); }
+    bool Unveraendert() const override {
+        struct stat jetzt {};
+        return ::fstat(fd_, &jetzt) == 0 && jetzt.st_dev == stand_.st_dev &&
+               jetzt.st_ino == stand_.st_ino && jetzt.st_size == stand_.st_size &&
+               GleicheZeit(jetzt.st_mtim, stand_.st_mtim);
+    }
 
 private:
     int fd_;
-    std::uint64_t groesse_;
+    struct stat stand_;
 };
 
-// Gives the unnamed file `fd` the name `name`. Returns 0 or an errno value.
-int Benenne(int fd, const QByteArray& name) {
-    if (::linkat(fd, "", AT_FDCWD, name.constData(), AT_EMPTY_PATH) == 0)
+// The program's temporary files: "." + the target's name (shortened) + this + 6 characters.
+constexpr std::string_view Kennzeichen = ".konvertierung-";
+constexpr int Zufallszeichen = 6;
+// A leftover younger than this may belong to a writer that has not taken its lock yet.
+constexpr time_t Schonfrist = 2;
+
+QByteArray Zufall() {
+    static const char zeichen[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char roh[Zufallszeichen] = {};
+    if (::getrandom(roh, sizeof roh, 0) != static_cast<ssize_t>(sizeof roh)) {
+        static unsigned zaehler = 0;
+        const unsigned mix = static_cast<unsigned>(::getpid()) * 2654435761u ^
+                             static_cast<unsigned>(std::time(nullptr)) ^ (++zaehler * 40503u);
+        for (int i = 0; i < Zufallszeichen; ++i)
+            roh[i] = static_cast<unsigned char>(mix >> (4 * i));
+    }
+    QByteArray text;
+    for (unsigned char c : roh)
+        text += zeichen[c % (sizeof zeichen - 1)];
+    return text;
+}
+
+QByteArray Temporaername(const QByteArray& name) {
+    // The hidden name stays within the length limit of a name.
+    return '.' + name.left(200) + QByteArray(Kennzeichen.data(), Kennzeichen.size()) + Zufall();
+}
+
+bool IstTemporaername(std::string_view name) {
+    if (name.size() < 1 + Kennzeichen.size() + Zufallszeichen || name.front() != '.')
+        return false;
+    const std::string_view ende = name.substr(name.size() - Zufallszeichen);
+    const std::string_view kennzeichen =
+        name.substr(name.size() - Zufallszeichen - Kennzeichen.size(), Kennzeichen.size());
+    return kennzeichen == Kennzeichen &&
+           std::all_of(ende.begin(), ende.end(), [](char c) { return std::isalnum(c) != 0; });
+}
+
+// Removes the temporary files that runs of this program left in the directory `verzeichnis`
+// when they were killed: those that no live run holds locked. Nothing else is touched.
+void RaeumeAuf(int verzeichnis) {
+    const int kopie = ::dup(verzeichnis);
+    if (kopie < 0)
+        return;
+    DIR* liste = ::fdopendir(kopie);
+    if (liste == nullptr) {
+        Schliesse(kopie);
+        return;
+    }
+    ::rewinddir(liste);
+    const time_t jetzt = std::time(nullptr);
+    while (const dirent* eintrag = ::readdir(liste)) {
+        if (!IstTemporaername(eintrag->d_name))
+            continue;
+        const int fd = ::openat(verzeichnis, eintrag->d_name,
+                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime + Schonfrist < jetzt &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(verzeichnis, eintrag->d_name, 0);
+        Schliesse(fd);
+    }
+    ::closedir(liste);
+}
+
+// The name of the temporary file of the output being written, for the signal handler, which
+// removes it when the program is ended by a signal during a run. With the handler's own
+// action the signal then ends the program as it would have.
+namespace wache {
+volatile sig_atomic_t aktiv = 0;
+int verzeichnis = -1;
+char name[NAME_MAX + 1];
+constexpr int Signale[] = {SIGTERM, SIGINT, SIGHUP};
+struct sigaction vorher[std::size(Signale)];
+struct sigaction vorherXfsz;
+int nutzer = 0;
+
+void Handler(int signal) {
+    if (aktiv != 0)
+        ::unlinkat(verzeichnis, name, 0);
+    for (std::size_t i = 0; i < std::size(Signale); ++i) {
+        if (Signale[i] == signal)
+            ::sigaction(signal, &vorher[i], nullptr);
+    }
+    ::raise(signal);
+}
+
+void Merke(int dir, const QByteArray& temporaer) {
+    aktiv = 0;
+    verzeichnis = dir;
+    std::memcpy(name, temporaer.constData(),
+                std::min<std::size_t>(static_cast<std::size_t>(temporaer.size()) + 1, sizeof name));
+    name[sizeof name - 1] = '\0';
+    aktiv = 1;
+}
+
+void Vergiss() {
+    aktiv = 0;
+}
+
+// Installs the handlers while an output exists; a file too large for the limit of this
+// process is then reported as an error of the write instead of ending the program.
+void Beginne() {
+    if (nutzer++ > 0)
+        return;
+    struct sigaction aktion {};
+    aktion.sa_handler = Handler;
+    ::sigemptyset(&aktion.sa_mask);
+    for (std::size_t i = 0; i < std::size(Signale); ++i)
+        ::sigaction(Signale[i], &aktion, &vorher[i]);
+    struct sigaction ignorieren {};
+    ignorieren.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignorieren, &vorherXfsz);
+}
+
+void Beende() {
+    if (--nutzer > 0)
+        return;
+    aktiv = 0;
+    for (std::size_t i = 0; i < std::size(Signale); ++i)
+        ::sigaction(Signale[i], &vorher[i], nullptr);
+    ::sigaction(SIGXFSZ, &vorherXfsz, nullptr);
+}
+} // namespace wache
+
+// Gives the unnamed file `fd` the name `name` in `verzeichnis`; fails with EEXIST if the name
+// is taken. Returns 0 or an errno value.
+int Benenne(int fd, int verzeichnis, const QByteArray& name) {
+    if (::linkat(fd, "", verzeichnis, name.constData(), AT_EMPTY_PATH) == 0)
         return 0;
+    if (errno == EEXIST)
+        return EEXIST;
     // Without the right to link by descriptor, link through the descriptor's path.
     const QByteArray ueberProc = "/proc/self/fd/" + QByteArray::number(fd);
-    if (::linkat(AT_FDCWD, ueberProc.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
-        0)
+    if (::linkat(AT_FDCWD, ueberProc.constData(), verzeichnis, name.constData(),
+                 AT_SYMLINK_FOLLOW) == 0)
         return 0;
     return errno;
 }
 
-// A hidden name beside the target for the finished file, before it takes the target's place.
-QByteArray Zwischenname(const QByteArray& verzeichnis, const QByteArray& name) {
-    static unsigned zaehler = 0;
-    const unsigned zufall = static_cast<unsigned>(::getpid()) * 2654435761u ^
-                            static_cast<unsigned>(std::time(nullptr)) ^ (++zaehler * 40503u);
-    return verzeichnis + '.' + name + '.' + QByteArray::number(zufall & 0xFFFFFFu, 36);
+// Renames `von` to `nach` in `verzeichnis` without replacing a file at `nach` (EEXIST).
+int BenenneUm(int verzeichnis, const QByteArray& von, const QByteArray& nach) {
+    if (::renameat2(verzeichnis, von.constData(), verzeichnis, nach.constData(),
+                    RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
+        return errno;
+    // A file system without that rename: a hard link cannot replace either.
+    if (::linkat(verzeichnis, von.constData(), verzeichnis, nach.constData(), 0) == 0) {
+        ::unlinkat(verzeichnis, von.constData(), 0);
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+        return errno;
+    // No hard links either (FAT): look, then rename.
+    struct stat st {};
+    if (::fstatat(verzeichnis, nach.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    if (::renameat(verzeichnis, von.constData(), verzeichnis, nach.constData()) != 0)
+        return errno;
+    return 0;
+}
+
+// Copies the extended attributes, the ACL among them, of the file `quelle` in `verzeichnis`
+// to `fd`. Returns 0 or an errno value.
+int KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd) {
+    const int o = ::openat(verzeichnis, quelle.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (o < 0)
+        return errno;
+    const QByteArray pfad = "/proc/self/fd/" + QByteArray::number(o);
+    int fehler = 0;
+    QByteArray namen;
+    for (;;) {
+        const ssize_t n = ::listxattr(pfad.constData(), nullptr, 0);
+        if (n < 0) {
+            fehler = (errno == ENOTSUP || errno == ENODATA) ? 0 : errno;
+            break;
+        }
+        namen.resize(n);
+        const ssize_t m =
+            ::listxattr(pfad.constData(), namen.data(), static_cast<std::size_t>(namen.size()));
+        if (m >= 0) {
+            namen.resize(m);
+            break;
+        }
+        if (errno != ERANGE) {
+            fehler = errno;
+            break;
+        }
+    }
+    QByteArray wert;
+    for (qsizetype i = 0; fehler == 0 && i < namen.size();) {
+        const char* name = namen.constData() + i;
+        i += static_cast<qsizetype>(std::strlen(name)) + 1;
+        for (;;) {
+            const ssize_t n = ::getxattr(pfad.constData(), name, nullptr, 0);
+            if (n < 0) {
+                fehler = errno == ENODATA ? 0 : errno;
+                break;
+            }
+            wert.resize(n);
+            const ssize_t m = ::getxattr(pfad.constData(), name, wert.data(),
+                                         static_cast<std::size_t>(wert.size()));
+            if (m >= 0) {
+                if (::fsetxattr(fd, name, wert.constData(), static_cast<std::size_t>(m), 0) != 0)
+                    fehler = errno;
+                break;
+            }
+            if (errno != ERANGE) {
+                fehler = errno;
+                break;
+            }
+        }
+    }
+    Schliesse(o);
+    return fehler;
+}
+
+// Copies all of `von` into `nach` from the start. Returns 0 or an errno value.
+int KopiereInhalt(int von, int nach) {
+    loff_t lesen = 0;
+    for (;;) {
+        const ssize_t n = ::copy_file_range(von, &lesen, nach, nullptr, std::size_t{1} << 30, 0);
+        if (n == 0)
+            return 0;
+        if (n > 0)
+            continue;
+        if (errno == EINTR)
+            continue;
+        if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
+            return errno;
+        break;
+    }
+    // Without a copy inside the kernel: through a buffer.
+    std::unique_ptr<char[]> puffer(new (std::nothrow) char[std::size_t{1} << 20]);
+    if (!puffer)
+        return ENOMEM;
+    for (;;) {
+        const ssize_t n = ::pread(von, puffer.get(), std::size_t{1} << 20, lesen);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        if (n == 0)
+            return 0;
+        for (ssize_t geschrieben = 0; geschrieben < n;) {
+            const ssize_t m = ::write(nach, puffer.get() + geschrieben,
+                                      static_cast<std::size_t>(n - geschrieben));
+            if (m < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            geschrieben += m;
+        }
+        lesen += n;
+    }
 }
 
 // The output is written to a file without a name in the target's directory (where the file
 // system offers that), so that nothing is left behind even if the process is killed; it gets
 // a name only when it is complete, and at once takes the target's place. Elsewhere it is
-// written to a hidden temporary file beside the target.
+// written to a hidden temporary file beside the target, locked while it is written, so that
+// a later run can tell a leftover of a killed run from the file of a live one. Every name is
+// relative to the target's directory, opened once at the start.
 class PosixAusgabe final : public Ausgabe {
 public:
-    PosixAusgabe(int fd, QByteArray temporaer, QByteArray verzeichnis, QByteArray name,
-                 QByteArray ziel)
-        : fd_(fd), temporaer_(std::move(temporaer)), verzeichnis_(std::move(verzeichnis)),
-          name_(std::move(name)), ziel_(std::move(ziel)) {}
+    PosixAusgabe(int verzeichnis, int fd, QByteArray temporaer, QByteArray name,
+                 QString verzeichnisAnzeige)
+        : verzeichnis_(verzeichnis), fd_(fd), temporaer_(std::move(temporaer)),
+          name_(std::move(name)), verzeichnisAnzeige_(std::move(verzeichnisAnzeige)) {
+        wache::Beginne();
+        if (!temporaer_.isEmpty())
+            wache::Merke(verzeichnis_, temporaer_);
+    }
     ~PosixAusgabe() override {
         if (fd_ >= 0)
             Schliesse(fd_);
         if (!uebernommen_ && !temporaer_.isEmpty())
-            ::unlink(temporaer_.constData());
+            ::unlinkat(verzeichnis_, temporaer_.constData(), 0);
+        wache::Beende();
+        Schliesse(verzeichnis_);
     }
     PosixAusgabe(const PosixAusgabe&) = delete;
     PosixAusgabe& operator=(const PosixAusgabe&) = delete;
@@ -114,54 +384,138 @@ public:
         return 0;
     }
 
-    int Uebernehmen() override {
-        if (::fdatasync(fd_) != 0)
+    int Uebernehmen(bool ersetzen) override {
+        if (uebernommen_)
+            return 0;
+        if (!gesichert_) {
+            if (::fdatasync(fd_) != 0)
+                return errno;
+            gesichert_ = true;
+        }
+        struct stat alt {};
+        if (::fstatat(verzeichnis_, name_.constData(), &alt, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return errno;
+            if (::fchmod(fd_, 0666 & ~Umask()) != 0 || ::fsync(fd_) != 0)
+                return errno;
+            const int fehler = Platziere(name_);
+            if (fehler == 0) {
+                Fertig();
+                return 0;
+            }
+            if (fehler != EEXIST)
+                return fehler;
+            // Another program created the file meanwhile.
+            if (::fstatat(verzeichnis_, name_.constData(), &alt, AT_SYMLINK_NOFOLLOW) != 0)
+                return errno;
+        }
+        if (!ersetzen)
+            return EEXIST;
+        if (!S_ISREG(alt.st_mode))
+            return S_ISDIR(alt.st_mode) ? EISDIR : KeineGewoehnlicheDatei;
+        if (::faccessat(verzeichnis_, name_.constData(), W_OK, AT_EACCESS) != 0)
+            return errno;
+
+        // A file with other names, or whose owner this process cannot give the new file, is
+        // rewritten in place: every name shows the new content, the owner stays.
+        bool anOrt = alt.st_nlink > 1;
+        if (!anOrt && ::fchown(fd_, alt.st_uid, alt.st_gid) != 0) {
+            if (errno != EPERM)
+                return errno;
+            anOrt = true;
+        }
+        if (anOrt)
+            return SchreibeAnOrt();
+        if (::fchmod(fd_, alt.st_mode & 07777) != 0)
+            return errno;
+        if (const int fehler = KopiereAttribute(verzeichnis_, name_, fd_); fehler != 0)
+            return fehler;
+        if (::fsync(fd_) != 0)
             return errno;
         if (temporaer_.isEmpty()) {
             int fehler = EEXIST;
             for (int versuch = 0; versuch < 100 && fehler == EEXIST; ++versuch) {
-                temporaer_ = Zwischenname(verzeichnis_, name_);
-                fehler = Benenne(fd_, temporaer_);
+                temporaer_ = Temporaername(name_);
+                wache::Merke(verzeichnis_, temporaer_);
+                fehler = Benenne(fd_, verzeichnis_, temporaer_);
             }
             if (fehler != 0) {
+                wache::Vergiss();
                 temporaer_.clear();
                 return fehler;
             }
         }
-        const int fehler = Schliesse(fd_);
-        fd_ = -1;
-        if (fehler != 0)
-            return fehler;
-        if (::rename(temporaer_.constData(), ziel_.constData()) != 0)
+        if (::renameat(verzeichnis_, temporaer_.constData(), verzeichnis_, name_.constData()) != 0)
             return errno;
-        uebernommen_ = true;
-        SynchronisiereVerzeichnis();
+        Fertig();
         return 0;
     }
 
+    QString Kopie() const override { return kopie_; }
+
 private:
-    // Makes the new directory entry durable; a failure here loses nothing that is
-    // not already in place, so it is not reported.
-    void SynchronisiereVerzeichnis() const {
-        const qsizetype schnitt = ziel_.lastIndexOf('/');
-        const QByteArray verzeichnis = schnitt < 0    ? QByteArray(".")
-                                       : schnitt == 0 ? QByteArray("/")
-                                                      : ziel_.left(schnitt);
-        const int fd = ::open(verzeichnis.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            Schliesse(fd);
+    // Gives the finished file the name `ziel`, which must be free. Returns 0 or an errno value.
+    int Platziere(const QByteArray& ziel) {
+        if (temporaer_.isEmpty())
+            return Benenne(fd_, verzeichnis_, ziel);
+        const int fehler = BenenneUm(verzeichnis_, temporaer_, ziel);
+        if (fehler == 0) {
+            wache::Vergiss();
+            temporaer_.clear();
         }
+        return fehler;
+    }
+
+    // Writes the new content into the existing target. The complete new content first gets a
+    // visible name beside it and keeps it until the target is rewritten and flushed, so that a
+    // complete copy exists at every moment; after a failure Kopie names it.
+    int SchreibeAnOrt() {
+        QByteArray kopie;
+        int fehler = EEXIST;
+        for (int nummer = 1; nummer < 100 && fehler == EEXIST; ++nummer) {
+            kopie = name_ + ".neu" + (nummer > 1 ? QByteArray::number(nummer) : QByteArray());
+            fehler = Platziere(kopie);
+        }
+        if (fehler != 0)
+            return fehler;
+        ::fsync(verzeichnis_);
+        kopie_ = verzeichnisAnzeige_ + QFile::decodeName(kopie);
+
+        const int ziel = ::openat(verzeichnis_, name_.constData(),
+                                  O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (ziel < 0)
+            return errno;
+        fehler = ::ftruncate(ziel, 0) != 0 ? errno : KopiereInhalt(fd_, ziel);
+        if (fehler == 0 && ::fdatasync(ziel) != 0)
+            fehler = errno;
+        if (const int f = Schliesse(ziel); fehler == 0)
+            fehler = f;
+        if (fehler != 0)
+            return fehler;
+        ::unlinkat(verzeichnis_, kopie.constData(), 0);
+        kopie_.clear();
+        Fertig();
+        return 0;
+    }
+
+    // The new content is in place: the directory entry is made durable. A failure here loses
+    // nothing that is not already in place, so it is not reported.
+    void Fertig() {
+        uebernommen_ = true;
+        wache::Vergiss();
+        ::fsync(verzeichnis_);
     }
 
     static constexpr std::uint64_t Anstossblock = std::uint64_t{8} << 20;
 
+    int verzeichnis_;
     int fd_;
-    QByteArray temporaer_; // empty while the file has no name
-    QByteArray verzeichnis_;
+    QByteArray temporaer_; // empty while the file has no name of its own
     QByteArray name_;
-    QByteArray ziel_;
+    QString verzeichnisAnzeige_; // the directory as the user named it, with a separator
+    QString kopie_;
     bool uebernommen_ = false;
+    bool gesichert_ = false;
     std::uint64_t geschrieben_ = 0;
     std::uint64_t angestossen_ = 0;
 };
@@ -225,11 +579,14 @@ Fund PosixDateisystem::Pruefe(const QString& pfad) {
     }
     if (S_ISLNK(eintrag.st_mode) && ::stat(name.constData(), &eintrag) != 0)
         return {Fund::Art::Anderes, KeineGewoehnlicheDatei};
-    if (S_ISREG(eintrag.st_mode))
-        return {Fund::Art::Datei, 0};
     if (S_ISDIR(eintrag.st_mode))
         return {Fund::Art::Anderes, EISDIR};
-    return {Fund::Art::Anderes, KeineGewoehnlicheDatei};
+    if (!S_ISREG(eintrag.st_mode))
+        return {Fund::Art::Anderes, KeineGewoehnlicheDatei};
+    // Write protection, by permissions, ACL or a read-only file system, is respected.
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+        return {Fund::Art::Anderes, errno};
+    return {Fund::Art::Datei, 0};
 }
 
 bool PosixDateisystem::Dieselbe(const QString& a, const QString& b) {
@@ -262,11 +619,12 @@ Geoeffnet<Eingabe> PosixDateisystem::OeffneEingabe(const QString& pfad) {
         return {nullptr, fehler};
     }
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return {std::make_unique<PosixEingabe>(fd, static_cast<std::uint64_t>(eintrag.st_size)), 0};
+    return {std::make_unique<PosixEingabe>(fd, eintrag), 0};
 }
 
 Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
     QByteArray ziel = Bytes(pfad);
+    QString anzeige = pfad;
     struct stat eintrag {};
     const bool vorhanden = ::lstat(ziel.constData(), &eintrag) == 0;
     if (vorhanden && S_ISLNK(eintrag.st_mode)) {
@@ -275,6 +633,7 @@ Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
         if (::realpath(ziel.constData(), aufgeloest) == nullptr)
             return {nullptr, errno};
         ziel = aufgeloest;
+        anzeige = QFile::decodeName(ziel);
         if (::stat(ziel.constData(), &eintrag) != 0)
             return {nullptr, errno};
     }
@@ -282,35 +641,37 @@ Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
         return {nullptr, S_ISDIR(eintrag.st_mode) ? EISDIR : KeineGewoehnlicheDatei};
 
     const qsizetype schnitt = ziel.lastIndexOf('/');
-    const QByteArray verzeichnis = schnitt < 0 ? QByteArray() : ziel.left(schnitt + 1);
-    // The hidden names stay within the length limit of a name.
-    const QByteArray name = ziel.mid(schnitt + 1).left(200);
-    const mode_t rechte = vorhanden ? (eintrag.st_mode & 07777) : (0666 & ~Umask());
+    const QByteArray verzeichnisPfad = schnitt < 0    ? QByteArray(".")
+                                       : schnitt == 0 ? QByteArray("/")
+                                                      : ziel.left(schnitt);
+    const QByteArray name = ziel.mid(schnitt + 1);
+    if (name.isEmpty())
+        return {nullptr, EISDIR};
+    const int verzeichnis = ::open(verzeichnisPfad.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (verzeichnis < 0)
+        return {nullptr, errno};
+    RaeumeAuf(verzeichnis);
 
-    QByteArray vorlage;
-    int fd = ::open(verzeichnis.isEmpty() ? "." : verzeichnis.constData(),
-                    O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    QByteArray temporaer;
+    int fd = ::openat(verzeichnis, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        for (int versuch = 0; versuch < 100; ++versuch) {
+            temporaer = Temporaername(name);
+            fd = ::openat(verzeichnis, temporaer.constData(),
+                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0 || errno != EEXIST)
+                break;
+        }
+    }
     if (fd < 0) {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            return {nullptr, errno};
-        vorlage = verzeichnis + '.' + name + ".XXXXXX";
-        fd = ::mkostemp(vorlage.data(), O_CLOEXEC);
-        if (fd < 0)
-            return {nullptr, errno};
-    }
-
-    if (vorhanden && ::fchown(fd, eintrag.st_uid, eintrag.st_gid) != 0) {
-        // Only the owner's group may differ where we may not give the file away; the
-        // content matters more than the owner, so this is not an error.
-    }
-    if (::fchmod(fd, rechte) != 0) {
         const int fehler = errno;
-        Schliesse(fd);
-        if (!vorlage.isEmpty())
-            ::unlink(vorlage.constData());
+        Schliesse(verzeichnis);
         return {nullptr, fehler};
     }
-    return {
-        std::make_unique<PosixAusgabe>(fd, std::move(vorlage), verzeichnis, name, std::move(ziel)),
-        0};
+    // Held while the file is written; where a file system has no locks, leftovers stay.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    const qsizetype anzeigeSchnitt = anzeige.lastIndexOf(QLatin1Char('/'));
+    return {std::make_unique<PosixAusgabe>(verzeichnis, fd, std::move(temporaer), name,
+                                           anzeige.left(anzeigeSchnitt + 1)),
+            0};
 }

@@ -2,6 +2,7 @@
 // an existing output is unchanged or wholly new, nothing else is left behind, and a German
 // message says what happened.
 
+#include "Dateihilfen.h"
 #include "Doubles.h"
 #include "Konvertierungslauf.h"
 
@@ -32,43 +33,14 @@ public:
     void AktualisiereAusgabeseite() override {}
 };
 
-QByteArray Lies(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
-
-QByteArray Pruefsumme(const QString& pfad) {
-    return QCryptographicHash::hash(Lies(pfad), QCryptographicHash::Sha256);
-}
-
-QByteArray Routendatei(qsizetype mindestens) {
-    QByteArray daten;
-    for (int i = 0; daten.size() < mindestens; ++i)
-        daten += "1|P|0|N|52.5|13.4|34|0|0|0|W|Berlin, Mitte|Brandenburger Tor|" +
-                 QByteArray::number(i) + "\r\n";
-    return daten;
-}
-
 class Ausfall : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
-    void TearDown() override {
-        if (eingehaengt_)
-            ::umount2(QFile::encodeName(einhaengepunkt_).constData(), MNT_DETACH);
-    }
 
     QString Pfad(const QString& name) const { return tmp.filePath(name); }
 
     void Schreibe(const QString& pfad, const QByteArray& inhalt) const {
-        QFile f(pfad);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << pfad.toStdString();
-        ASSERT_EQ(f.write(inhalt), inhalt.size());
-    }
-
-    QStringList Eintraege(const QString& verzeichnis) const {
-        return QDir(verzeichnis)
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDir::Name);
+        SchreibeDatei(pfad, inhalt);
     }
 
     void Starte(const QString& ein, const QString& aus) {
@@ -77,29 +49,11 @@ protected:
         FuehreKonvertierungAus(fenster, meldungen, dateien);
     }
 
-    // A small file system of its own, where the machine allows mounting one.
-    bool HaengeEin(const QString& name, const char* optionen, unsigned long flags = 0) {
-        einhaengepunkt_ = Pfad(name);
-        if (!QDir().mkpath(einhaengepunkt_))
-            return false;
-        if (::mount("konvertierung-test", QFile::encodeName(einhaengepunkt_).constData(), "tmpfs",
-                    flags, optionen) != 0) {
-            grund_ = std::strerror(errno);
-            return false;
-        }
-        eingehaengt_ = true;
-        return true;
-    }
-
     QTemporaryDir tmp;
     Fenster fenster;
     AufzeichnendeMeldungen meldungen;
     ProtokollDateisystem dateien;
-    std::string grund_;
-
-private:
-    QString einhaengepunkt_;
-    bool eingehaengt_ = false;
+    Einhaengung einhaengung;
 };
 
 const QString NichtsGeaendert =
@@ -181,8 +135,7 @@ TEST_F(Ausfall, LesefehlerMittenInDerEingabe) {
 }
 
 TEST_F(Ausfall, EchterVollerDatentraeger) {
-    if (!HaengeEin(QStringLiteral("klein"), "size=256k"))
-        GTEST_SKIP() << "kein kleines Dateisystem einhängbar (" << grund_ << ")";
+    KONV_EINHAENGEN(einhaengung.Tmpfs(Pfad(QStringLiteral("klein")), "size=256k"), einhaengung);
     const QString ein = Pfad(QStringLiteral("ein.rte"));
     const QString aus = Pfad(QStringLiteral("klein/aus.rte"));
     Schreibe(ein, Routendatei(2 << 20));
@@ -209,8 +162,8 @@ TEST_F(Ausfall, EchterVollerDatentraeger) {
 }
 
 TEST_F(Ausfall, NurLesbaresAusgabeverzeichnis) {
-    if (!HaengeEin(QStringLiteral("nurlesbar"), "size=64k", MS_RDONLY))
-        GTEST_SKIP() << "kein Dateisystem einhängbar (" << grund_ << ")";
+    KONV_EINHAENGEN(einhaengung.Tmpfs(Pfad(QStringLiteral("nurlesbar")), "size=64k", MS_RDONLY),
+                    einhaengung);
     const QString ein = Pfad(QStringLiteral("ein.rte"));
     const QString aus = Pfad(QStringLiteral("nurlesbar/aus.rte"));
     Schreibe(ein, Routendatei(1000));
@@ -222,24 +175,38 @@ TEST_F(Ausfall, NurLesbaresAusgabeverzeichnis) {
                   .arg(aus, NichtsGeaendert));
 }
 
-// Permissions hold only for a user without the right to override them.
+// Permissions hold only for a user without the right to override them: the cases run as one.
 TEST_F(Ausfall, OhneRechte) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "als root gelten keine Dateirechte";
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0777), 0);
     const QString ein = Pfad(QStringLiteral("ein.rte"));
+    const QString unlesbar = Pfad(QStringLiteral("unlesbar.rte"));
     Schreibe(ein, Routendatei(1000));
-    ASSERT_EQ(::chmod(QFile::encodeName(ein).constData(), 0), 0);
-    Starte(ein, Pfad(QStringLiteral("aus.rte")));
-    ASSERT_EQ(meldungen.meldungen.size(), 1u);
-    EXPECT_TRUE(meldungen.meldungen[0].prompt.contains(QStringLiteral("Zugriff verweigert")));
-
-    meldungen.meldungen.clear();
+    Schreibe(unlesbar, Routendatei(1000));
     ASSERT_EQ(::chmod(QFile::encodeName(ein).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(unlesbar).constData(), 0), 0);
     ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("gesperrt"))));
     ASSERT_EQ(::chmod(QFile::encodeName(Pfad(QStringLiteral("gesperrt"))).constData(), 0555), 0);
-    Starte(ein, Pfad(QStringLiteral("gesperrt/aus.rte")));
-    ASSERT_EQ(meldungen.meldungen.size(), 1u);
-    EXPECT_TRUE(meldungen.meldungen[0].prompt.contains(QStringLiteral("Zugriff verweigert")));
+    AlsNutzer([&] {
+        Starte(unlesbar, Pfad(QStringLiteral("aus.rte")));
+        ASSERT_EQ(meldungen.meldungen.size(), 1u);
+        EXPECT_EQ(meldungen.meldungen[0].prompt,
+                  QStringLiteral("Die Eingabedatei „%1“ kann nicht gelesen werden:\n"
+                                 "Zugriff verweigert\n\n%2")
+                      .arg(unlesbar, NichtsGeaendert));
+
+        meldungen.meldungen.clear();
+        const QString aus = Pfad(QStringLiteral("gesperrt/aus.rte"));
+        Starte(ein, aus);
+        ASSERT_EQ(meldungen.meldungen.size(), 1u);
+        EXPECT_EQ(meldungen.meldungen[0].prompt,
+                  QStringLiteral("Die Ausgabedatei „%1“ kann nicht geschrieben werden:\n"
+                                 "Zugriff verweigert\n\n%2")
+                      .arg(aus, NichtsGeaendert));
+    });
+    EXPECT_EQ(Eintraege(tmp.path()),
+              QStringList({QStringLiteral("ein.rte"), QStringLiteral("gesperrt"),
+                           QStringLiteral("unlesbar.rte")}));
+    EXPECT_EQ(Eintraege(Pfad(QStringLiteral("gesperrt"))), QStringList());
 }
 
 TEST_F(Ausfall, GeraetAlsEingabe) {
@@ -287,6 +254,8 @@ TEST_F(Ausfall, NameOhneGueltigesUtf8) {
     ::close(fd);
     const QString angezeigt = QFile::decodeName(bytes);
     Starte(angezeigt, Pfad(QStringLiteral("aus.rte")));
+    // The temporary directory cannot remove a name it cannot decode.
+    EXPECT_EQ(::unlink(bytes.constData()), 0);
     ASSERT_EQ(meldungen.meldungen.size(), 1u);
     EXPECT_TRUE(meldungen.meldungen[0].prompt.contains(
         QStringLiteral("Der Name enthält Zeichen, die nicht als UTF-8 gelesen werden können")))

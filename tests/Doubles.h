@@ -63,6 +63,7 @@ public:
         return static_cast<std::int64_t>(n);
     }
     std::uint64_t Groesse() const override { return daten_.size(); }
+    bool Unveraendert() const override { return true; }
 
 private:
     std::string daten_;
@@ -79,7 +80,7 @@ public:
         daten.append(d, n);
         return 0;
     }
-    int Uebernehmen() override {
+    int Uebernehmen(bool) override {
         uebernommen = true;
         return 0;
     }
@@ -134,6 +135,7 @@ private:
             return n;
         }
         std::uint64_t Groesse() const override { return echt_->Groesse(); }
+        bool Unveraendert() const override { return echt_->Unveraendert(); }
 
     private:
         std::unique_ptr<Eingabe> echt_;
@@ -152,7 +154,8 @@ private:
             rest_ -= teil;
             return teil < n ? fehler_ : 0;
         }
-        int Uebernehmen() override { return echt_->Uebernehmen(); }
+        int Uebernehmen(bool ersetzen) override { return echt_->Uebernehmen(ersetzen); }
+        QString Kopie() const override { return echt_->Kopie(); }
 
     private:
         std::unique_ptr<Ausgabe> echt_;

@@ -1,0 +1,153 @@
+#pragma once
+
+// Helpers for tests on real files: reading them back, listing a directory with its hidden
+// entries, mounting small file systems of their own, and running a case as a user without
+// the rights of root.
+
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <grp.h>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+inline QByteArray Lies(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
+}
+
+inline QByteArray Pruefsumme(const QString& pfad) {
+    return QCryptographicHash::hash(Lies(pfad), QCryptographicHash::Sha256);
+}
+
+inline void SchreibeDatei(const QString& pfad, const QByteArray& inhalt) {
+    QFile f(pfad);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << pfad.toStdString();
+    ASSERT_EQ(f.write(inhalt), inhalt.size());
+}
+
+// Every entry of a directory, hidden ones included, sorted by name.
+inline QStringList Eintraege(const QString& verzeichnis) {
+    return QDir(verzeichnis)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                   QDir::Name);
+}
+
+// A route file of at least `mindestens` bytes.
+inline QByteArray Routendatei(qsizetype mindestens) {
+    QByteArray daten;
+    for (int i = 0; daten.size() < mindestens; ++i)
+        daten += "1|P|0|N|52.5|13.4|34|0|0|0|W|Berlin, Mitte|Brandenburger Tor|" +
+                 QByteArray::number(i) + "\r\n";
+    return daten;
+}
+
+inline QByteArray Pfadbytes(const QString& pfad) {
+    return QFile::encodeName(pfad);
+}
+
+// The user a case runs as when it needs one without the rights of root.
+inline constexpr uid_t Niemand = 65534;
+
+// Runs `fall` in a child process as the user `Niemand` (when the tests run as root; otherwise
+// as the user they run as), and fails if any of its expectations failed.
+inline void AlsNutzer(const std::function<void()>& fall) {
+    const pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(Niemand) != 0 || ::setuid(Niemand) != 0)) {
+            std::fprintf(stderr, "kein Wechsel zum Nutzer %u: %s\n", Niemand, std::strerror(errno));
+            ::_exit(2);
+        }
+        fall();
+        ::_exit(testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFEXITED(status)) << "Kind endete durch Signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "der Fall als Nutzer " << Niemand << " schlug fehl";
+}
+
+// A file system mounted for one test and taken away at its end. Tests that use one need a
+// machine where mounting is allowed; under CI they fail rather than skip when it is not.
+class Einhaengung {
+public:
+    Einhaengung() = default;
+    Einhaengung(const Einhaengung&) = delete;
+    Einhaengung& operator=(const Einhaengung&) = delete;
+    ~Einhaengung() {
+        if (eingehaengt_)
+            ::umount2(Pfadbytes(punkt_).constData(), MNT_DETACH);
+    }
+
+    // A tmpfs at `punkt`, with mount options and flags.
+    bool Tmpfs(const QString& punkt, const char* optionen, unsigned long flags = 0) {
+        punkt_ = punkt;
+        if (!QDir().mkpath(punkt)) {
+            grund = "kein Verzeichnis";
+            return false;
+        }
+        if (::mount("konvertierung-test", Pfadbytes(punkt).constData(), "tmpfs", flags, optionen) !=
+            0) {
+            grund = std::strerror(errno);
+            return false;
+        }
+        eingehaengt_ = true;
+        return true;
+    }
+
+    // `quelle` once more at `punkt` through FUSE (bindfs): a file system without unnamed
+    // temporary files, as network shares and FUSE mounts are.
+    bool Fuse(const QString& quelle, const QString& punkt) {
+        punkt_ = punkt;
+        if (!QDir().mkpath(quelle) || !QDir().mkpath(punkt)) {
+            grund = "kein Verzeichnis";
+            return false;
+        }
+        const std::string befehl =
+            "bindfs '" + quelle.toStdString() + "' '" + punkt.toStdString() + "' 2>/dev/null";
+        if (std::system(befehl.c_str()) != 0) {
+            grund = "bindfs ließ sich nicht einhängen";
+            return false;
+        }
+        eingehaengt_ = true;
+        struct statfs fs {};
+        constexpr long FuseMagie = 0x65735546;
+        if (::statfs(Pfadbytes(punkt).constData(), &fs) != 0 || fs.f_type != FuseMagie) {
+            grund = "kein FUSE-Dateisystem";
+            return false;
+        }
+        return true;
+    }
+
+    std::string grund;
+
+private:
+    QString punkt_;
+    bool eingehaengt_ = false;
+};
+
+// Under CI a test that cannot mount what it needs fails; elsewhere it is skipped.
+#define KONV_EINHAENGEN(ausdruck, einhaengung)                                                     \
+    do {                                                                                           \
+        if (!(ausdruck)) {                                                                         \
+            if (std::getenv("CI") != nullptr)                                                      \
+                FAIL() << "nicht einhängbar: " << (einhaengung).grund;                             \
+            GTEST_SKIP() << "nicht einhängbar: " << (einhaengung).grund;                           \
+        }                                                                                          \
+    } while (false)

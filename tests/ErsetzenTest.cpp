@@ -1,0 +1,442 @@
+// Replacing an existing output: whatever it had (owner, mode, ACL, extended attributes, hard
+// links, write protection) it keeps, it is replaced only after "Ja", in the directory the
+// user chose, and nothing of the program is left beside it, on file systems with and without
+// unnamed temporary files, even when the program is ended by a signal.
+
+#include "Dateihilfen.h"
+#include "Doubles.h"
+#include "Konvertierungslauf.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/xattr.h>
+
+namespace {
+
+class Fenster final : public Konvertierungsfenster {
+public:
+    QString eingabe;
+    QString ausgabe;
+    QString Eingabepfad() const override { return eingabe; }
+    QString Ausgabepfad() const override { return ausgabe; }
+    void AktualisiereAusgabeseite() override {}
+};
+
+// Calls `waehrend` at the first progress report of a run, in the middle of the conversion.
+class Zwischendurch final : public Fortschrittsanzeige {
+public:
+    std::function<void()> waehrend;
+    bool Melde(std::uint64_t, std::uint64_t) override {
+        if (waehrend) {
+            waehrend();
+            waehrend = nullptr;
+        }
+        return true;
+    }
+    void Schliesse() override {}
+};
+
+const QByteArray Neu = "[|][0][10]|||Berlin, Mitte|Brandenburger Tor[0]||\r\n";
+
+// An ACL in the kernel's form: the owner rw, user 1234 rw, the group nothing, mask rw,
+// others nothing (what "chmod 600; setfacl -m u:1234:rw" makes).
+QByteArray AclMitNutzer1234() {
+    struct Eintrag {
+        std::uint16_t art;
+        std::uint16_t rechte;
+        std::uint32_t id;
+    };
+    constexpr std::uint32_t Keine = 0xFFFFFFFF;
+    const std::uint32_t version = 2;
+    const Eintrag eintraege[] = {
+        {0x01, 6, Keine}, {0x02, 6, 1234}, {0x04, 0, Keine}, {0x10, 6, Keine}, {0x20, 0, Keine}};
+    QByteArray acl(reinterpret_cast<const char*>(&version), sizeof version);
+    acl.append(reinterpret_cast<const char*>(eintraege), sizeof eintraege);
+    return acl;
+}
+
+QByteArray Attribut(const QString& pfad, const char* name) {
+    QByteArray wert(4096, '\0');
+    const ssize_t n = ::getxattr(Pfadbytes(pfad).constData(), name, wert.data(), 4096);
+    return n < 0 ? QByteArray("<keins>") : wert.left(n);
+}
+
+struct stat Stand(const QString& pfad) {
+    struct stat st {};
+    EXPECT_EQ(::stat(Pfadbytes(pfad).constData(), &st), 0) << pfad.toStdString();
+    return st;
+}
+
+class Ersetzen : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        // Cases that run as another user reach into it.
+        ASSERT_EQ(::chmod(Pfadbytes(tmp.path()).constData(), 0777), 0);
+        ein = Pfad(QStringLiteral("ein.rte"));
+        SchreibeDatei(ein, Routendatei(3 << 20));
+        ASSERT_EQ(::chmod(Pfadbytes(ein).constData(), 0644), 0);
+    }
+
+    QString Pfad(const QString& name) const { return tmp.filePath(name); }
+
+    void Starte(const QString& aus, Fortschrittsanzeige* anzeige = nullptr) {
+        fenster.eingabe = ein;
+        fenster.ausgabe = aus;
+        FuehreKonvertierungAus(fenster, meldungen, dateien, anzeige);
+    }
+
+    // The run ended with the closing message, after the question if one was scripted.
+    void ErwarteBeendet() {
+        ASSERT_FALSE(meldungen.meldungen.empty());
+        EXPECT_EQ(meldungen.meldungen.back().prompt, Texte::Beendet);
+        EXPECT_EQ(meldungen.unerwartet, 0);
+    }
+
+    QByteArray Erwartet() const {
+        QByteArray aus;
+        const QByteArray eingabe = Lies(ein);
+        for (qsizetype i = 0, n = eingabe.count('\n'); i < n; ++i)
+            aus += "[|][0][10]|||Berlin, Mitte|Brandenburger Tor[0]||\r\n";
+        return aus;
+    }
+
+    QTemporaryDir tmp;
+    QString ein;
+    Fenster fenster;
+    AufzeichnendeMeldungen meldungen;
+    PosixDateisystem dateien;
+};
+
+TEST_F(Ersetzen, BehaeltBesitzerRechteAclUndAttribute) {
+    const QString aus = Pfad(QStringLiteral("aus.rte"));
+    SchreibeDatei(aus, "alter Inhalt");
+    const QByteArray a = Pfadbytes(aus);
+    ASSERT_EQ(::chmod(a.constData(), 0600), 0);
+    ASSERT_EQ(::setxattr(a.constData(), "system.posix_acl_access", AclMitNutzer1234().constData(),
+                         static_cast<std::size_t>(AclMitNutzer1234().size()), 0),
+              0)
+        << std::strerror(errno);
+    ASSERT_EQ(::setxattr(a.constData(), "user.notiz", "Tour 7", 6, 0), 0) << std::strerror(errno);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(a.constData(), 1234, 4321), 0);
+    }
+    const struct stat vorher = Stand(aus);
+    const QByteArray aclVorher = Attribut(aus, "system.posix_acl_access");
+
+    meldungen.antworten = {AntwortJa};
+    Starte(aus);
+    ErwarteBeendet();
+    EXPECT_EQ(Lies(aus), Erwartet());
+    const struct stat nachher = Stand(aus);
+    EXPECT_EQ(nachher.st_mode, vorher.st_mode); // 0660 through the ACL's mask, as before
+    EXPECT_EQ(nachher.st_uid, vorher.st_uid);
+    EXPECT_EQ(nachher.st_gid, vorher.st_gid);
+    EXPECT_EQ(Attribut(aus, "system.posix_acl_access"), aclVorher);
+    EXPECT_EQ(Attribut(aus, "user.notiz"), "Tour 7");
+    EXPECT_EQ(Eintraege(tmp.path()),
+              QStringList({QStringLiteral("aus.rte"), QStringLiteral("ein.rte")}));
+}
+
+// Every name of a file with hard links shows the new content; it stays one file.
+TEST_F(Ersetzen, HarteVerknuepfungenZeigenAlleDenNeuenInhalt) {
+    const QString aus = Pfad(QStringLiteral("aus.rte"));
+    const QString zweiter = Pfad(QStringLiteral("zweiter Name.rte"));
+    SchreibeDatei(aus, "alter Inhalt");
+    ASSERT_EQ(::link(Pfadbytes(aus).constData(), Pfadbytes(zweiter).constData()), 0);
+    const struct stat vorher = Stand(aus);
+    meldungen.antworten = {AntwortJa};
+    Starte(aus);
+    ErwarteBeendet();
+    EXPECT_EQ(Lies(aus), Erwartet());
+    EXPECT_EQ(Lies(zweiter), Erwartet());
+    const struct stat nachher = Stand(aus);
+    EXPECT_EQ(nachher.st_ino, vorher.st_ino);
+    EXPECT_EQ(nachher.st_nlink, 2u);
+    EXPECT_EQ(Eintraege(tmp.path()),
+              QStringList({QStringLiteral("aus.rte"), QStringLiteral("ein.rte"),
+                           QStringLiteral("zweiter Name.rte")}));
+}
+
+// A file this user may not write is not replaced, whether its mode or its ACL protects it;
+// a file of another user that this one may write keeps its owner.
+TEST_F(Ersetzen, SchreibschutzUndFremderBesitzer) {
+    const QString geschuetzt = Pfad(QStringLiteral("geschützt.rte"));
+    const QString perAcl = Pfad(QStringLiteral("acl.rte"));
+    const QString fremd = Pfad(QStringLiteral("fremd.rte"));
+    for (const QString& pfad : {geschuetzt, perAcl, fremd})
+        SchreibeDatei(pfad, "alter Inhalt");
+    ASSERT_EQ(::chmod(Pfadbytes(geschuetzt).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(Pfadbytes(fremd).constData(), 0666), 0);
+    // Everyone may write it by its mode bits (0666), but its ACL gives this user read only.
+    struct Eintrag {
+        std::uint16_t art;
+        std::uint16_t rechte;
+        std::uint32_t id;
+    };
+    const std::uint32_t version = 2;
+    const Eintrag eintraege[] = {{0x01, 6, 0xFFFFFFFF},
+                                 {0x02, 4, Niemand},
+                                 {0x04, 6, 0xFFFFFFFF},
+                                 {0x10, 6, 0xFFFFFFFF},
+                                 {0x20, 6, 0xFFFFFFFF}};
+    QByteArray acl(reinterpret_cast<const char*>(&version), sizeof version);
+    acl.append(reinterpret_cast<const char*>(eintraege), sizeof eintraege);
+    ASSERT_EQ(::setxattr(Pfadbytes(perAcl).constData(), "system.posix_acl_access", acl.constData(),
+                         static_cast<std::size_t>(acl.size()), 0),
+              0);
+    ASSERT_EQ(Stand(perAcl).st_mode & 0777, 0666u);
+    if (::geteuid() == 0) {
+        for (const QString& pfad : {geschuetzt, perAcl, fremd})
+            ASSERT_EQ(::chown(Pfadbytes(pfad).constData(), 1234, 1234), 0);
+    }
+    const struct stat fremdVorher = Stand(fremd);
+
+    AlsNutzer([&] {
+        for (const QString& pfad : {geschuetzt, perAcl}) {
+            SCOPED_TRACE(pfad.toStdString());
+            meldungen.meldungen.clear();
+            Starte(pfad);
+            ASSERT_EQ(meldungen.meldungen.size(), 1u);
+            EXPECT_EQ(meldungen.meldungen[0].prompt,
+                      QStringLiteral("Die Ausgabedatei „%1“ kann nicht geschrieben werden:\n"
+                                     "Zugriff verweigert\n\nEs wurde nichts geschrieben.")
+                          .arg(pfad));
+            EXPECT_EQ(Lies(pfad), "alter Inhalt");
+        }
+        meldungen.meldungen.clear();
+        meldungen.antworten = {AntwortJa};
+        Starte(fremd);
+        ErwarteBeendet();
+        EXPECT_EQ(Lies(fremd), Erwartet());
+    });
+    const struct stat fremdNachher = Stand(fremd);
+    EXPECT_EQ(fremdNachher.st_ino, fremdVorher.st_ino);
+    EXPECT_EQ(fremdNachher.st_uid, fremdVorher.st_uid);
+    EXPECT_EQ(fremdNachher.st_mode, fremdVorher.st_mode);
+    EXPECT_EQ(Eintraege(tmp.path()),
+              QStringList({QStringLiteral("acl.rte"), QStringLiteral("ein.rte"),
+                           QStringLiteral("fremd.rte"), QStringLiteral("geschützt.rte")}));
+}
+
+// A file that another program puts at the output during the run is replaced only after the
+// question; "Nein" leaves it as that program wrote it.
+TEST_F(Ersetzen, DateiDieWaehrendDesLaufsEntstehtWirdNurNachJaErsetzt) {
+    for (const int antwort : {AntwortNein, AntwortJa}) {
+        SCOPED_TRACE(antwort == AntwortJa ? "Ja" : "Nein");
+        const QString aus = Pfad(QStringLiteral("aus.rte"));
+        QFile::remove(aus);
+        meldungen.meldungen.clear();
+        meldungen.antworten = {antwort};
+        Zwischendurch anzeige;
+        anzeige.waehrend = [&] { SchreibeDatei(aus, "von einem anderen Programm"); };
+        Starte(aus, &anzeige);
+        ASSERT_GE(meldungen.meldungen.size(), 1u);
+        EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Existiert);
+        if (antwort == AntwortJa) {
+            ErwarteBeendet();
+            EXPECT_EQ(Lies(aus), Erwartet());
+        } else {
+            EXPECT_EQ(meldungen.meldungen.size(), 1u);
+            EXPECT_EQ(Lies(aus), "von einem anderen Programm");
+        }
+        EXPECT_EQ(Eintraege(tmp.path()),
+                  QStringList({QStringLiteral("aus.rte"), QStringLiteral("ein.rte")}));
+    }
+}
+
+// The output goes into the directory the user chose even when that is renamed during the
+// run and a link to another directory takes its name.
+TEST_F(Ersetzen, AusgabeBleibtImGewaehltenVerzeichnis) {
+    ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("ziel"))));
+    ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("fremd"))));
+    SchreibeDatei(Pfad(QStringLiteral("fremd/aus.rte")), "fremde Datei");
+    Zwischendurch anzeige;
+    anzeige.waehrend = [&] {
+        ASSERT_EQ(::rename(Pfadbytes(Pfad(QStringLiteral("ziel"))).constData(),
+                           Pfadbytes(Pfad(QStringLiteral("verschoben"))).constData()),
+                  0);
+        ASSERT_EQ(::symlink("fremd", Pfadbytes(Pfad(QStringLiteral("ziel"))).constData()), 0);
+    };
+    Starte(Pfad(QStringLiteral("ziel/aus.rte")), &anzeige);
+    ErwarteBeendet();
+    EXPECT_EQ(Lies(Pfad(QStringLiteral("verschoben/aus.rte"))), Erwartet());
+    EXPECT_EQ(Lies(Pfad(QStringLiteral("fremd/aus.rte"))), "fremde Datei");
+    EXPECT_EQ(Eintraege(Pfad(QStringLiteral("fremd"))), QStringList({QStringLiteral("aus.rte")}));
+}
+
+// An input that changes while it is read is not converted: the records would match neither
+// its old nor its new version.
+TEST_F(Ersetzen, EingabeDieSichWaehrendDesLesensAendertWirdNichtKonvertiert) {
+    const QString aus = Pfad(QStringLiteral("aus.rte"));
+    const QByteArray original = Lies(ein);
+    const QByteArray a = Pfadbytes(ein);
+    const std::vector<std::pair<const char*, std::function<void()>>> aenderungen = {
+        {"angehängt",
+         [&] {
+             QFile f(ein);
+             f.open(QIODevice::Append);
+             f.write(Routendatei(100));
+         }},
+        {"gekürzt", [&] { ASSERT_EQ(::truncate(a.constData(), 1 << 20), 0); }},
+        {"gleich lang neu geschrieben",
+         [&] {
+             QByteArray anders = original;
+             anders.replace("Berlin", "Bremen");
+             QFile f(ein);
+             f.open(QIODevice::ReadWrite);
+             f.write(anders);
+         }},
+    };
+    for (const auto& [name, aendere] : aenderungen) {
+        SCOPED_TRACE(name);
+        SchreibeDatei(ein, original);
+        // An old time stamp, so that the change gives a new one even on a coarse clock.
+        const timespec alt[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, a.constData(), alt, 0), 0);
+        SchreibeDatei(aus, "alter Inhalt");
+        meldungen.meldungen.clear();
+        meldungen.antworten = {AntwortJa};
+        Zwischendurch anzeige;
+        anzeige.waehrend = aendere;
+        Starte(aus, &anzeige);
+        ASSERT_EQ(meldungen.meldungen.size(), 2u);
+        EXPECT_EQ(meldungen.meldungen[1].prompt,
+                  QStringLiteral("Die Eingabedatei „%1“ wurde während der Konvertierung "
+                                 "verändert. Bitte konvertieren Sie sie erneut, wenn sie fertig "
+                                 "gespeichert ist.\n\nEs wurde nichts geschrieben; eine "
+                                 "vorhandene Ausgabedatei ist unverändert.")
+                      .arg(ein));
+        EXPECT_EQ(Lies(aus), "alter Inhalt");
+        EXPECT_EQ(Eintraege(tmp.path()),
+                  QStringList({QStringLiteral("aus.rte"), QStringLiteral("ein.rte")}));
+    }
+}
+
+// Runs a conversion into `aus` in a child that stops in the middle of writing, sends it
+// `signal`, and returns how it ended.
+int BeendeMittenImSchreiben(const QString& ein, const QString& aus, int signal) {
+    int mitten[2];
+    int nie[2];
+    EXPECT_EQ(::pipe(mitten), 0);
+    EXPECT_EQ(::pipe(nie), 0);
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        int berichte = 0;
+        PosixDateisystem echt;
+        KonvertiereDatei(
+            echt, ein, aus,
+            [&](std::uint64_t, std::uint64_t) {
+                if (++berichte == 2) {
+                    char c = 'x';
+                    [[maybe_unused]] auto n = ::write(mitten[1], &c, 1);
+                    n = ::read(nie[0], &c, 1);
+                }
+                return true;
+            },
+            [] { return true; });
+        ::_exit(0);
+    }
+    char c = 0;
+    EXPECT_EQ(::read(mitten[0], &c, 1), 1);
+    ::kill(kind, signal);
+    int status = 0;
+    EXPECT_EQ(::waitpid(kind, &status, 0), kind);
+    for (int fd : {mitten[0], mitten[1], nie[0], nie[1]})
+        ::close(fd);
+    return status;
+}
+
+// Ended by the signals of a logout or a Ctrl+C, the program removes its temporary file and
+// ends as the signal asks; the old output stays. On a file system with unnamed temporary
+// files and on one without.
+TEST_F(Ersetzen, SignaleLassenNichtsZurueck) {
+    Einhaengung fuse;
+    KONV_EINHAENGEN(fuse.Fuse(Pfad(QStringLiteral("unten")), Pfad(QStringLiteral("fuse"))), fuse);
+    for (const QString& verzeichnis : {Pfad(QStringLiteral("ext")), Pfad(QStringLiteral("fuse"))}) {
+        ASSERT_TRUE(QDir().mkpath(verzeichnis));
+        for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+            SCOPED_TRACE(verzeichnis.toStdString() + ", Signal " + std::to_string(signal));
+            const QString aus = verzeichnis + QStringLiteral("/aus.rte");
+            SchreibeDatei(aus, "alter Inhalt");
+            const int status = BeendeMittenImSchreiben(ein, aus, signal);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            EXPECT_EQ(WTERMSIG(status), signal);
+            EXPECT_EQ(Lies(aus), "alter Inhalt");
+            EXPECT_EQ(Eintraege(verzeichnis), QStringList({QStringLiteral("aus.rte")}));
+        }
+    }
+}
+
+// What a killed run leaves on a file system without unnamed temporary files, the next run
+// into that directory removes; a file that a live run holds, and other programs' files, stay.
+TEST_F(Ersetzen, ResteGetoeteterLaeufeRaeumtDerNaechsteLaufWeg) {
+    Einhaengung fuse;
+    const QString verzeichnis = Pfad(QStringLiteral("fuse"));
+    KONV_EINHAENGEN(fuse.Fuse(Pfad(QStringLiteral("unten")), verzeichnis), fuse);
+    const QString aus = verzeichnis + QStringLiteral("/aus.rte");
+    SchreibeDatei(aus, "alter Inhalt");
+    const int status = BeendeMittenImSchreiben(ein, aus, SIGKILL);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    QStringList rest = Eintraege(verzeichnis);
+    rest.removeAll(QStringLiteral("aus.rte"));
+    ASSERT_EQ(rest.size(), 1) << "ein getöteter Lauf hinterlässt seine Datei";
+
+    const QString lebend = verzeichnis + QStringLiteral("/.x.rte.konvertierung-Lebend");
+    const QString fremd = verzeichnis + QStringLiteral("/.aus.rte.Ab12Cd");
+    SchreibeDatei(lebend, "ein laufender Lauf");
+    SchreibeDatei(fremd, "ein anderes Programm");
+    const timespec alt[2] = {{1000000000, 0}, {1000000000, 0}};
+    for (const QString& name : {verzeichnis + QLatin1Char('/') + rest[0], lebend, fremd})
+        ASSERT_EQ(::utimensat(AT_FDCWD, Pfadbytes(name).constData(), alt, 0), 0);
+    const int sperre = ::open(Pfadbytes(lebend).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(sperre, 0);
+    ASSERT_EQ(::flock(sperre, LOCK_EX), 0);
+
+    meldungen.antworten = {AntwortJa};
+    Starte(aus);
+    ErwarteBeendet();
+    EXPECT_EQ(Lies(aus), Erwartet());
+    EXPECT_EQ(Eintraege(verzeichnis), QStringList({QStringLiteral(".aus.rte.Ab12Cd"),
+                                                   QStringLiteral(".x.rte.konvertierung-Lebend"),
+                                                   QStringLiteral("aus.rte")}));
+    ::close(sperre);
+}
+
+// The paths of a conversion on a file system without unnamed temporary files: a new file,
+// a replaced one with its attributes, and a file with a second name.
+TEST_F(Ersetzen, OhneUnbenannteDateien) {
+    Einhaengung fuse;
+    const QString verzeichnis = Pfad(QStringLiteral("fuse"));
+    KONV_EINHAENGEN(fuse.Fuse(Pfad(QStringLiteral("unten")), verzeichnis), fuse);
+    const QString neu = verzeichnis + QStringLiteral("/neu.rte");
+    const QString alt = verzeichnis + QStringLiteral("/alt.rte");
+    const QString zweiter = verzeichnis + QStringLiteral("/zweiter.rte");
+    SchreibeDatei(alt, "alter Inhalt");
+    ASSERT_EQ(::chmod(Pfadbytes(alt).constData(), 0640), 0);
+    ASSERT_EQ(::setxattr(Pfadbytes(alt).constData(), "user.notiz", "Tour 7", 6, 0), 0);
+    ASSERT_EQ(::link(Pfadbytes(alt).constData(), Pfadbytes(zweiter).constData()), 0);
+
+    Starte(neu);
+    ErwarteBeendet();
+    meldungen.antworten = {AntwortJa};
+    Starte(alt);
+    ErwarteBeendet();
+    EXPECT_EQ(Lies(neu), Erwartet());
+    EXPECT_EQ(Lies(alt), Erwartet());
+    // Read below the mount: FUSE keeps the other name's old size for a moment.
+    EXPECT_EQ(Lies(Pfad(QStringLiteral("unten/zweiter.rte"))), Erwartet());
+    EXPECT_EQ(Stand(alt).st_mode & 07777, 0640u);
+    EXPECT_EQ(Attribut(alt, "user.notiz"), "Tour 7");
+    EXPECT_EQ(Eintraege(verzeichnis),
+              QStringList({QStringLiteral("alt.rte"), QStringLiteral("neu.rte"),
+                           QStringLiteral("zweiter.rte")}));
+}
+
+} // namespace
