@@ -20,7 +20,8 @@ int main(int argc, char* argv[]) {
     const QString eingabe = QString::fromLocal8Bit(argv[1]);
     const QString ausgabe = QString::fromLocal8Bit(argv[2]);
     PosixDateisystem dateien;
-    const Konvertierungsergebnis ergebnis = KonvertiereDatei(dateien, eingabe, ausgabe, {}, [] { return true; });
+    const Konvertierungsergebnis ergebnis =
+        KonvertiereDatei(dateien, eingabe, ausgabe, {}, [] { return true; });
     if (ergebnis.art != Konvertierungsergebnis::Art::Fertig) {
         std::fprintf(stderr, "%s\n", qPrintable(Fehlermeldung(ergebnis, eingabe, ausgabe)));
         return 1;
