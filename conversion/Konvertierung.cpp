@@ -4,9 +4,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <new>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 
 namespace {
@@ -115,8 +115,7 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
         if (stand == ZeilenLeser::Stand::Ende)
             break;
         if (stand == ZeilenLeser::Stand::Fehler) {
-            ergebnis.art =
-                leser.Fehlernummer() == ENOMEM ? Art::KeinSpeicher : Art::EingabeFehler;
+            ergebnis.art = leser.Fehlernummer() == ENOMEM ? Art::KeinSpeicher : Art::EingabeFehler;
             ergebnis.fehlernummer = leser.Fehlernummer();
             return ergebnis;
         }

@@ -53,8 +53,7 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
                 QStringLiteral("Die Ausgabedatei %1 konnte nicht vollständig überschrieben "
                                "werden:\n%2\n\nSie ist unvollständig. Die vollständige "
                                "Konvertierung liegt in %3.")
-                    .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer),
-                         Zitat(ergebnis.kopie)),
+                    .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer), Zitat(ergebnis.kopie)),
                 ausgabe);
         return MitNamenshinweis(
             QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
