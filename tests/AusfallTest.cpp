@@ -263,20 +263,34 @@ TEST_F(Ausfall, NameOhneGueltigesUtf8) {
 }
 
 TEST_F(Ausfall, PfadeAnDerLaengengrenze) {
-    // Nested directories until the path is just under the system's limit.
+    // Nested directories until the path is 250 bytes under the system's limit.
     QString tief = tmp.path();
-    while (tief.size() < PATH_MAX - 300) {
-        tief += QLatin1Char('/') + QString(200, QLatin1Char('v'));
+    while (tief.size() < PATH_MAX - 250) {
+        const qsizetype rest = PATH_MAX - 250 - tief.size() - 1;
+        tief += QLatin1Char('/') + QString(rest > 250 ? 200 : rest, QLatin1Char('v'));
         ASSERT_EQ(::mkdir(QFile::encodeName(tief).constData(), 0755), 0) << std::strerror(errno);
     }
     const QString ein =
         tief + QLatin1Char('/') + QString(60, QLatin1Char('e')) + QStringLiteral(".rte");
-    const QString aus =
-        tief + QLatin1Char('/') + QString(60, QLatin1Char('a')) + QStringLiteral(".rte");
     Schreibe(ein, Routendatei(1000));
-    Starte(ein, aus);
-    ASSERT_EQ(meldungen.meldungen.size(), 1u);
-    EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Beendet);
+    // Output paths up to the longest the system takes (PATH_MAX - 1 bytes), both as new
+    // files and replacing old ones.
+    for (const qsizetype laenge : {qsizetype{PATH_MAX} - 7, qsizetype{PATH_MAX} - 1}) {
+        const qsizetype name = laenge - tief.size() - 1;
+        ASSERT_GT(name, 4);
+        ASSERT_LE(name, 255);
+        const QString aus =
+            tief + QLatin1Char('/') + QString(name - 4, QLatin1Char('a')) + QStringLiteral(".rte");
+        ASSERT_EQ(QFile::encodeName(aus).size(), laenge);
+        for (const int antwort : {0, AntwortJa}) {
+            meldungen.meldungen.clear();
+            meldungen.antworten = {antwort};
+            Starte(ein, aus);
+            ASSERT_FALSE(meldungen.meldungen.empty());
+            EXPECT_EQ(meldungen.meldungen.back().prompt, Texte::Beendet);
+        }
+    }
+    meldungen.antworten.clear();
 
     // Past the limit: a clear message, nothing written.
     meldungen.meldungen.clear();
@@ -288,5 +302,34 @@ TEST_F(Ausfall, PfadeAnDerLaengengrenze) {
     EXPECT_TRUE(meldungen.meldungen[0].prompt.contains(QStringLiteral("Der Name ist zu lang")))
         << meldungen.meldungen[0].prompt.toStdString();
 }
+
+#if !defined(__SANITIZE_ADDRESS__)
+// Memory that runs out is reported as such, not as a fault of the input. (The address
+// sanitizer reserves more address space than any limit here leaves.)
+TEST_F(Ausfall, ZuWenigArbeitsspeicher) {
+    const QString ein = Pfad(QStringLiteral("ein.rte"));
+    Schreibe(ein, Routendatei(1000));
+    const QByteArray e = Pfadbytes(ein);
+    const QByteArray a = Pfadbytes(Pfad(QStringLiteral("aus.rte")));
+    const pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        ::execl(KONV_SPEICHERKIND, KONV_SPEICHERKIND, e.constData(), a.constData(), nullptr);
+        ::_exit(3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Eintraege(tmp.path()), QStringList({QStringLiteral("ein.rte")}));
+
+    Konvertierungsergebnis ergebnis;
+    ergebnis.art = Konvertierungsergebnis::Art::KeinSpeicher;
+    EXPECT_EQ(Fehlermeldung(ergebnis, ein, QString()),
+              QStringLiteral("Für die Konvertierung von „%1“ ist nicht genug Arbeitsspeicher "
+                             "frei.\n\n%2")
+                  .arg(ein, NichtsGeaendert));
+}
+#endif
 
 } // namespace

@@ -439,4 +439,33 @@ TEST_F(Ersetzen, OhneUnbenannteDateien) {
                            QStringLiteral("zweiter.rte")}));
 }
 
+// When a file with two names cannot be rewritten in place, the complete new content is kept
+// under a visible name beside it, and the message says where.
+TEST_F(Ersetzen, ScheitertDasUeberschreibenAmOrtBleibtEineVollstaendigeKopie) {
+    Einhaengung klein;
+    const QString verzeichnis = Pfad(QStringLiteral("klein"));
+    // Room for the new content once, not twice.
+    const QByteArray groesse = "size=" + QByteArray::number(Erwartet().size() * 3 / 2);
+    KONV_EINHAENGEN(klein.Tmpfs(verzeichnis, groesse.constData()), klein);
+    const QString aus = verzeichnis + QStringLiteral("/aus.rte");
+    SchreibeDatei(aus, "alter Inhalt");
+    ASSERT_EQ(::link(Pfadbytes(aus).constData(),
+                     Pfadbytes(verzeichnis + QStringLiteral("/zweiter.rte")).constData()),
+              0);
+    meldungen.antworten = {AntwortJa};
+    Starte(aus);
+    ASSERT_EQ(meldungen.meldungen.size(), 2u);
+    const QString kopie = aus + QStringLiteral(".neu");
+    EXPECT_EQ(meldungen.meldungen[1].prompt,
+              QStringLiteral("Die Ausgabedatei „%1“ konnte nicht vollständig überschrieben "
+                             "werden:\nAuf dem Datenträger ist kein Speicherplatz mehr frei\n\n"
+                             "Sie ist unvollständig. Die vollständige Konvertierung liegt in "
+                             "„%2“.")
+                  .arg(aus, kopie));
+    EXPECT_EQ(Lies(kopie), Erwartet());
+    EXPECT_EQ(Eintraege(verzeichnis),
+              QStringList({QStringLiteral("aus.rte"), QStringLiteral("aus.rte.neu"),
+                           QStringLiteral("zweiter.rte")}));
+}
+
 } // namespace
