@@ -28,7 +28,11 @@ bool KonvertiereEintrag(std::string_view eintrag, std::string& ziel) {
         return false;
     struct {
         std::string& text;
-        void Haenge(std::string_view teil) { text.append(teil); }
+        char* Platz(std::size_t n) {
+            const std::size_t vorher = text.size();
+            text.resize(vorher + n);
+            return text.data() + vorher;
+        }
     } anhaengen{ziel};
     Datensatz::Ganz(anhaengen, *spanne);
     return true;

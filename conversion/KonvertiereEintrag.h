@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -9,16 +10,30 @@ inline constexpr std::string_view Praefix = "[|][0][10]|||";
 inline constexpr std::string_view Suffix = "[0]||";
 inline constexpr char Trenner = '|';
 
-// Puts records together, into anything with Haenge(std::string_view). A record is its
-// start, the span (in one piece or in several, as a long line streams past), and its end;
-// every record of the program is made here.
+// Puts records together, into anything with Platz(n), which returns room for n more bytes.
+// A record is its start, the span (in one piece or in several, as a long line streams past)
+// and its end, followed by what the caller gives as `danach` (a line end); every record of
+// the program is made here.
 struct Datensatz {
-    template <class Ziel> static void Anfang(Ziel& ziel) { ziel.Haenge(Praefix); }
-    template <class Ziel> static void Ende(Ziel& ziel) { ziel.Haenge(Suffix); }
-    template <class Ziel> static void Ganz(Ziel& ziel, std::string_view spanne) {
-        Anfang(ziel);
-        ziel.Haenge(spanne);
-        Ende(ziel);
+    template <class Ziel>
+    static void Ganz(Ziel& ziel, std::string_view spanne, std::string_view danach = {}) {
+        char* p = ziel.Platz(Praefix.size() + spanne.size() + Suffix.size() + danach.size());
+        Kopiere(Kopiere(Kopiere(Kopiere(p, Praefix), spanne), Suffix), danach);
+    }
+    template <class Ziel> static void Anfang(Ziel& ziel) {
+        Kopiere(ziel.Platz(Praefix.size()), Praefix);
+    }
+    template <class Ziel> static void Teil(Ziel& ziel, std::string_view teil) {
+        Kopiere(ziel.Platz(teil.size()), teil);
+    }
+    template <class Ziel> static void Ende(Ziel& ziel, std::string_view danach = {}) {
+        Kopiere(Kopiere(ziel.Platz(Suffix.size() + danach.size()), Suffix), danach);
+    }
+
+private:
+    static char* Kopiere(char* ziel, std::string_view text) {
+        std::memcpy(ziel, text.data(), text.size());
+        return ziel + text.size();
     }
 };
 

@@ -37,6 +37,14 @@ public:
         std::memcpy(Platz(text.size()), text.data(), text.size());
     }
 
+    char* Platz(std::size_t laenge) {
+        if (groesse_ + laenge > kapazitaet_) [[unlikely]]
+            Wachse(groesse_ + laenge);
+        char* ziel = daten_.get() + groesse_;
+        groesse_ += laenge;
+        return ziel;
+    }
+
     bool Voll() const { return groesse_ >= Schreibblock; }
     bool Leer() const { return groesse_ == 0; }
 
@@ -48,17 +56,12 @@ public:
     }
 
 private:
-    char* Platz(std::size_t laenge) {
-        if (groesse_ + laenge > kapazitaet_) {
-            const std::size_t neu = std::max(2 * kapazitaet_, groesse_ + laenge);
-            std::unique_ptr<char[]> groesser(new char[neu]);
-            std::memcpy(groesser.get(), daten_.get(), groesse_);
-            daten_ = std::move(groesser);
-            kapazitaet_ = neu;
-        }
-        char* ziel = daten_.get() + groesse_;
-        groesse_ += laenge;
-        return ziel;
+    void Wachse(std::size_t mindestens) {
+        const std::size_t neu = std::max(2 * kapazitaet_, mindestens);
+        std::unique_ptr<char[]> groesser(new char[neu]);
+        std::memcpy(groesser.get(), daten_.get(), groesse_);
+        daten_ = std::move(groesser);
+        kapazitaet_ = neu;
     }
 
     std::unique_ptr<char[]> daten_;
@@ -127,7 +130,7 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
             const std::optional<std::string_view> spanne = leser.Spanne();
             if (!spanne)
                 return ungueltig();
-            Datensatz::Ganz(puffer, *spanne);
+            Datensatz::Ganz(puffer, *spanne, Zeilenende);
         } else {
             // A line longer than the reader's buffer: its span goes out as it streams past.
             // Should the line turn out bad, the whole output is discarded anyway.
@@ -137,7 +140,7 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
                 if (!begonnen)
                     Datensatz::Anfang(puffer);
                 begonnen = true;
-                puffer.Haenge(teil);
+                Datensatz::Teil(puffer, teil);
             }
             if (inTeilen) {
                 if (puffer.Voll() && !leere())
@@ -150,9 +153,8 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
                 continue;
             if (!leser.Vollstaendig())
                 return ungueltig();
-            Datensatz::Ende(puffer);
+            Datensatz::Ende(puffer, Zeilenende);
         }
-        puffer.Haenge(Zeilenende);
         ++ergebnis.datensaetze;
         if (puffer.Voll() && !leere())
             return ergebnis;

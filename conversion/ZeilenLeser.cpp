@@ -235,10 +235,29 @@ ZeilenLeser::Stand ZeilenLeser::Naechste(std::string_view& zeile) {
 }
 
 // Returns the bytes from anfang_ to `ende` as a line or piece and goes on at `weiter`.
-ZeilenLeser::Stand ZeilenLeser::Gib(std::string_view& zeile, std::size_t ende, std::size_t weiter,
-                                    Stand stand) {
+inline ZeilenLeser::Stand ZeilenLeser::Gib(std::string_view& zeile, std::size_t ende,
+                                           std::size_t weiter, Stand stand) {
     const std::size_t laenge = ende - anfang_;
-    // The span's part in this piece, from the separators counted before it and up to its end.
+    stueck_ = puffer_.get() + anfang_;
+    zeile = std::string_view(stueck_, laenge);
+    vollstaendig_ = trenner_ >= EndeVor;
+    if (stand == Stand::Zeile && !imTeil_) [[likely]] {
+        // A whole line.
+        spanneAnfang_ = vollstaendig_ ? elfter_ + 1 : 0;
+        spanneLaenge_ = vollstaendig_ ? dreizehnter_ - elfter_ - 1 : 0;
+        ++zeilennummer_;
+        trenner_ = 0;
+    } else {
+        GibStueck(laenge, stand);
+    }
+    anfang_ = weiter;
+    gesucht_ = 0;
+    return stand;
+}
+
+// The span's part in a piece of a long line (or its last piece), from the separators
+// counted before the piece and up to its end.
+void ZeilenLeser::GibStueck(std::size_t laenge, Stand stand) {
     std::size_t von = laenge;
     std::size_t bis = laenge;
     if (trenner_ >= AnfangNach) {
@@ -246,18 +265,12 @@ ZeilenLeser::Stand ZeilenLeser::Gib(std::string_view& zeile, std::size_t ende, s
         if (trenner_ >= EndeVor)
             bis = trennerVorher_ >= EndeVor ? 0 : dreizehnter_;
     }
-    stueck_ = puffer_.get() + anfang_;
-    zeile = std::string_view(stueck_, laenge);
     spanneAnfang_ = von;
     spanneLaenge_ = bis - von;
-    vollstaendig_ = trenner_ >= EndeVor;
     if (!imTeil_)
         ++zeilennummer_;
-    anfang_ = weiter;
-    gesucht_ = 0;
     imTeil_ = stand == Stand::Teil;
     if (!imTeil_)
         trenner_ = 0;
     trennerVorher_ = trenner_;
-    return stand;
 }

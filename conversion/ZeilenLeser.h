@@ -51,6 +51,7 @@ private:
     bool Fuelle();
     std::size_t SucheZeilenende(std::size_t ab);
     Stand Gib(std::string_view& zeile, std::size_t ende, std::size_t weiter, Stand stand);
+    void GibStueck(std::size_t laenge, Stand stand);
 
     struct Freigabe {
         void operator()(char* p) const { std::free(p); }
