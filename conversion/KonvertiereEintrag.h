@@ -32,7 +32,8 @@ struct Datensatz {
 
 private:
     static char* Kopiere(char* ziel, std::string_view text) {
-        std::memcpy(ziel, text.data(), text.size());
+        if (!text.empty()) // an empty view may have no data at all
+            std::memcpy(ziel, text.data(), text.size());
         return ziel + text.size();
     }
 };
