@@ -16,7 +16,7 @@ inline constexpr char Trenner = '|';
 // the program is made here.
 struct Datensatz {
     template <class Ziel>
-    static void Ganz(Ziel& ziel, std::string_view spanne, std::string_view danach = {}) {
+    static void Ganz(Ziel& ziel, std::string_view spanne, std::string_view danach = "") {
         char* p = ziel.Platz(Praefix.size() + spanne.size() + Suffix.size() + danach.size());
         Kopiere(Kopiere(Kopiere(Kopiere(p, Praefix), spanne), Suffix), danach);
     }
@@ -26,14 +26,15 @@ struct Datensatz {
     template <class Ziel> static void Teil(Ziel& ziel, std::string_view teil) {
         Kopiere(ziel.Platz(teil.size()), teil);
     }
-    template <class Ziel> static void Ende(Ziel& ziel, std::string_view danach = {}) {
+    template <class Ziel> static void Ende(Ziel& ziel, std::string_view danach = "") {
         Kopiere(Kopiere(ziel.Platz(Suffix.size() + danach.size()), Suffix), danach);
     }
 
 private:
+    // `text` always points somewhere, even when empty: spans hold at least one separator,
+    // pieces are given only when not empty, and `danach` defaults to an empty literal.
     static char* Kopiere(char* ziel, std::string_view text) {
-        if (!text.empty()) // an empty view may have no data at all
-            std::memcpy(ziel, text.data(), text.size());
+        std::memcpy(ziel, text.data(), text.size());
         return ziel + text.size();
     }
 };
