@@ -13,6 +13,7 @@
 namespace {
 constexpr int AnfangNach = 11; // the span starts after the 11th separator
 constexpr int EndeVor = 13;    // and ends before the 13th
+constexpr char Dateiende = '\x1A';
 
 inline bool IstZeilenende(char c) {
     return c == '\n' || c == '\r';
@@ -42,9 +43,16 @@ bool ZeilenLeser::Fuelle() {
         fehlernummer_ = static_cast<int>(-n);
         return false;
     }
-    if (n == 0)
-        amEnde_ = true;
     ende_ += static_cast<std::size_t>(n);
+    if (n == 0) {
+        amEnde_ = true;
+        // Old DOS and Windows programs end a text file with one or more bytes 0x1A; they
+        // mark the end and belong to no line. Anywhere else 0x1A is data.
+        while (ende_ > anfang_ && puffer_.get()[ende_ - 1] == Dateiende) {
+            --ende_;
+            ++verbraucht_;
+        }
+    }
     return true;
 }
 

@@ -9,10 +9,10 @@
 #include <string_view>
 
 // Splits an input into lines. A line ends at CR LF, at LF or at a lone CR; the last line
-// needs no line end. Reads in blocks into a buffer of a fixed size: a line longer than the
-// buffer comes in pieces, so that memory stays the same for any line. While it looks for a
-// line's end it also notes where the line's 11th and 13th separator "|" stand, so that every
-// byte is looked at once.
+// needs no line end, and a run of bytes 0x1A at the very end of the input is no line. Reads in
+// blocks into a buffer of a fixed size: a line longer than the buffer comes in pieces, so that
+// memory stays the same for any line. While it looks for a line's end it also notes where the
+// line's 11th and 13th separator "|" stand, so that every byte is looked at once.
 class ZeilenLeser {
 public:
     // Zeile: a line, or the last piece of a line that came in pieces. Teil: a piece of a line

@@ -523,6 +523,8 @@ private:
 } // namespace
 
 QString Fehlertext(int fehlernummer) {
+    // Every reason the program's file and directory operations can give, on local disks,
+    // sticks, network shares and FUSE mounts.
     switch (fehlernummer) {
     case KeineGewoehnlicheDatei:
         return QStringLiteral("Keine gewöhnliche Datei");
@@ -559,13 +561,81 @@ QString Fehlertext(int fehlernummer) {
     case ENODEV:
         return QStringLiteral("Das Gerät ist nicht bereit");
     case ENOMEM:
+    case ENOBUFS:
         return QStringLiteral("Nicht genug Arbeitsspeicher");
     case EXDEV:
         return QStringLiteral("Verschieben über Dateisystemgrenzen nicht möglich");
+    case EEXIST:
+        return QStringLiteral("Die Datei existiert bereits");
+    case ENOTEMPTY:
+        return QStringLiteral("Das Verzeichnis ist nicht leer");
+    case EMLINK:
+        return QStringLiteral("Zu viele Verknüpfungen");
+    case EINTR:
+        return QStringLiteral("Der Vorgang wurde unterbrochen");
+    case EAGAIN:
+        return QStringLiteral("Die Datei ist vorübergehend nicht verfügbar");
+    case EINVAL:
+        return QStringLiteral("Das Dateisystem lässt diesen Vorgang nicht zu");
+    case EOPNOTSUPP:
+    case ENOSYS:
+    case ENOTTY:
+        return QStringLiteral("Das Dateisystem unterstützt diesen Vorgang nicht");
+    case EBADF:
+    case EFAULT:
+    case ESPIPE:
+        return QStringLiteral("Interner Fehler beim Dateizugriff");
+    case ENOLCK:
+        return QStringLiteral("Keine Dateisperre verfügbar");
+    case EDEADLK:
+        return QStringLiteral("Die Datei ist gesperrt");
+    case EOVERFLOW:
+    case ERANGE:
+        return QStringLiteral("Ein Wert ist zu groß");
+    case ENODATA:
+        return QStringLiteral("Keine Daten vorhanden");
+    case EILSEQ:
+        return QStringLiteral("Der Name enthält ungültige Zeichen");
+    case ESTALE:
+        return QStringLiteral("Die Datei auf dem Netzlaufwerk ist nicht mehr gültig");
+    case ETIMEDOUT:
+        return QStringLiteral("Zeitüberschreitung beim Zugriff");
+    case ENOTCONN:
+    case ESHUTDOWN:
+    case ENOLINK:
+        return QStringLiteral("Das Laufwerk ist nicht mehr verbunden");
+    case ECONNABORTED:
+    case ECONNRESET:
+    case EPIPE:
+        return QStringLiteral("Die Verbindung wurde unterbrochen");
+    case ECONNREFUSED:
+        return QStringLiteral("Die Verbindung wurde abgelehnt");
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+        return QStringLiteral("Der Rechner ist nicht erreichbar");
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENETRESET:
+        return QStringLiteral("Das Netzwerk ist nicht erreichbar");
+    case EREMOTEIO:
+    case EPROTO:
+    case EBADMSG:
+        return QStringLiteral("Fehler bei der Übertragung vom Netzlaufwerk");
+    case ENOMEDIUM:
+        return QStringLiteral("Kein Datenträger eingelegt");
+    case EMEDIUMTYPE:
+        return QStringLiteral("Falscher Datenträgertyp");
+    case EUCLEAN:
+        return QStringLiteral("Das Dateisystem ist beschädigt und muss geprüft werden");
+    case ENOKEY:
+    case EKEYEXPIRED:
+    case EKEYREVOKED:
+    case EKEYREJECTED:
+        return QStringLiteral("Das Verzeichnis ist verschlüsselt und nicht entsperrt");
+    case ECANCELED:
+        return QStringLiteral("Der Vorgang wurde abgebrochen");
     default:
-        return QStringLiteral("Systemfehler %1 (%2)")
-            .arg(fehlernummer)
-            .arg(QString::fromLocal8Bit(std::strerror(fehlernummer)));
+        return QStringLiteral("Systemfehler %1").arg(fehlernummer);
     }
 }
 

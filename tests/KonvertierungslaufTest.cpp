@@ -8,8 +8,11 @@
 #include <QTemporaryDir>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -327,6 +330,35 @@ TEST_F(Lauf, VollerDatentraegerLaesstAlteAusgabeStehen) {
     EXPECT_EQ(Lies(Pfad(QStringLiteral("aus.rte"))), "alter Inhalt");
     EXPECT_EQ(Lies(Pfad(QStringLiteral("ein.rte"))), gross);
     EXPECT_EQ(Eintraege(), QStringList({QStringLiteral("aus.rte"), QStringLiteral("ein.rte")}));
+}
+
+// Reasons are German whatever the system says; a number the program does not know is shown
+// as a number, without the system's English text.
+TEST(Fehlertext, DeutschFuerJedenGrund) {
+    const std::vector<std::pair<int, const char*>> tabelle = {
+        {ENOENT, "Datei oder Verzeichnis nicht gefunden"},
+        {EEXIST, "Die Datei existiert bereits"},
+        {ENOTEMPTY, "Das Verzeichnis ist nicht leer"},
+        {EOPNOTSUPP, "Das Dateisystem unterstützt diesen Vorgang nicht"},
+        {ESTALE, "Die Datei auf dem Netzlaufwerk ist nicht mehr gültig"},
+        {ENOTCONN, "Das Laufwerk ist nicht mehr verbunden"},
+        {ETIMEDOUT, "Zeitüberschreitung beim Zugriff"},
+        {EHOSTDOWN, "Der Rechner ist nicht erreichbar"},
+        {ENOMEDIUM, "Kein Datenträger eingelegt"},
+        {EUCLEAN, "Das Dateisystem ist beschädigt und muss geprüft werden"},
+        {ENOKEY, "Das Verzeichnis ist verschlüsselt und nicht entsperrt"},
+        {ENOLCK, "Keine Dateisperre verfügbar"},
+        {EINTR, "Der Vorgang wurde unterbrochen"},
+        {9999, "Systemfehler 9999"},
+    };
+    for (const auto& [nummer, text] : tabelle)
+        EXPECT_EQ(Fehlertext(nummer), QString::fromUtf8(text)) << nummer;
+    // No reason carries the system's English words.
+    for (int nummer = 1; nummer < 134; ++nummer) {
+        const QString englisch = QString::fromLocal8Bit(std::strerror(nummer));
+        EXPECT_FALSE(Fehlertext(nummer).contains(englisch, Qt::CaseInsensitive))
+            << nummer << ": " << Fehlertext(nummer).toStdString();
+    }
 }
 
 } // namespace

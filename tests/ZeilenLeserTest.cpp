@@ -99,7 +99,19 @@ INSTANTIATE_TEST_SUITE_P(
              {"\xFF\xFE"
               "a\0"s},
              Kennung::Utf16},
-        Fall{"utf16be", "\xFE\xFF\0a"s, {"\xFE\xFF\0a"s}, Kennung::Utf16}),
+        Fall{"utf16be", "\xFE\xFF\0a"s, {"\xFE\xFF\0a"s}, Kennung::Utf16},
+        // The old end-of-file mark: a run of 0x1A at the very end is no line; elsewhere data.
+        Fall{"dateiendeNachZeilenende", "a\r\nb\r\n\x1A", {"a", "b"}},
+        Fall{"dateiendeStattZeilenende", "a\r\nb\x1A\x1A\x1A", {"a", "b"}},
+        Fall{"nurDateiende", "\x1A", {}},
+        Fall{"dateiendeNachBom", "\xEF\xBB\xBF\x1A", {}, Kennung::Utf8},
+        Fall{"dateiendeMitten",
+             "a\x1A"
+             "b\n\x1A\n",
+             {"a\x1A"
+              "b",
+              "\x1A"}},
+        Fall{"dateiendeNachLangerZeile", Lang + "\x1A", {Lang}}),
     [](const testing::TestParamInfo<Fall>& p) { return std::string(p.param.name); });
 
 TEST(ZeilenLeser, LesefehlerMittenInDerDatei) {
@@ -232,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Lines longer than the buffer of 16 bytes: blanks only, and no item.
         Uebertragung{std::string(40, ' ') + "\r\n" + Z1, Konvertierungsergebnis::Art::Fertig, R1, 0,
                      1},
+        Uebertragung{Z1 + "\r\n" + Z2 + "\x1A", Konvertierungsergebnis::Art::Fertig, R1 + R2, 0, 2},
         Uebertragung{Z1 + "\n" + std::string(40, 'x') + "\n" + Z2,
                      Konvertierungsergebnis::Art::UngueltigerEintrag, "", 2}));
 
