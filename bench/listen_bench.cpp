@@ -32,7 +32,7 @@ void BM_VerzeichnisLesen(benchmark::State& state) {
 BENCHMARK(BM_VerzeichnisLesen)->Unit(benchmark::kMillisecond);
 
 void BM_Dateiliste(benchmark::State& state, const char* muster) {
-    Dateiliste liste;
+    Dateiliste liste(*Verzeichnis);
     liste.setPattern(QString::fromLatin1(muster));
     liste.setPath(*Verzeichnis);
     for (auto _ : state) {

@@ -178,6 +178,51 @@ QString Listenfehler(const QString& pfad, int fehlernummer) {
         .arg(pfad, Fehlertext(fehlernummer));
 }
 
+QString NaechstesLesbares(const QString& pfad) {
+    QString hoeher = pfad;
+    while (hoeher != QDir::rootPath() && Lesbar(hoeher) != 0)
+        hoeher = QDir::cleanPath(hoeher + QStringLiteral("/.."));
+    return hoeher;
+}
+
+Startort FindeStartort() {
+    Startort ort;
+    ort.arbeit = QDir::currentPath();
+    if (ort.arbeit.isEmpty()) {
+        // The working directory was deleted: the shell's name for it is all there is.
+        ort.fehlernummer = ENOENT;
+        ort.arbeit = QDir::cleanPath(qEnvironmentVariable("PWD"));
+        if (!ort.arbeit.startsWith(QLatin1Char('/')))
+            ort.arbeit.clear();
+    } else {
+        ort.fehlernummer = Lesbar(ort.arbeit);
+        if (ort.fehlernummer == 0) {
+            ort.verzeichnis = ort.arbeit;
+            return ort;
+        }
+    }
+    ort.verzeichnis = ort.arbeit.isEmpty() ? QString() : NaechstesLesbares(ort.arbeit);
+    if (ort.verzeichnis.isEmpty() || ort.verzeichnis == QDir::rootPath()) {
+        const QString heim = QDir::homePath();
+        ort.verzeichnis = Lesbar(heim) == 0 ? heim : QDir::rootPath();
+    }
+    return ort;
+}
+
+QString Startmeldung(const Startort& ort) {
+    if (ort.fehlernummer == 0)
+        return {};
+    const QString woanders =
+        QStringLiteral("\n\nDie Listen zeigen stattdessen „%1“.").arg(ort.verzeichnis);
+    if (ort.arbeit.isEmpty())
+        return QStringLiteral("Das Arbeitsverzeichnis kann nicht geöffnet werden:\n%1")
+                   .arg(Fehlertext(ort.fehlernummer)) +
+               woanders;
+    return QStringLiteral("Das Arbeitsverzeichnis „%1“ kann nicht geöffnet werden:\n%2")
+               .arg(ort.arbeit, Fehlertext(ort.fehlernummer)) +
+           woanders;
+}
+
 // ---- drives
 
 QList<Laufwerk> SystemLaufwerke() {
@@ -213,13 +258,13 @@ QList<Laufwerk> SystemLaufwerke() {
 }
 
 Laufwerksliste::Laufwerksliste(Laufwerksquelle quelle, QWidget* eltern)
-    : Laufwerksliste(quelle, quelle(), eltern) {}
+    : Laufwerksliste(quelle, quelle(), QDir::currentPath(), eltern) {}
 
 Laufwerksliste::Laufwerksliste(Laufwerksquelle quelle, const QList<Laufwerk>& laufwerke,
-                               QWidget* eltern)
+                               const QString& start, QWidget* eltern)
     : QComboBox(eltern), quelle_(std::move(quelle)) {
     fuelle(laufwerke);
-    zeigeLaufwerkVon(QDir::currentPath());
+    zeigeLaufwerkVon(start);
     connect(this, &QComboBox::currentIndexChanged, this, &Laufwerksliste::Change);
 }
 
@@ -266,7 +311,7 @@ void Laufwerksliste::zeigeLaufwerkVon(const QString& pfad) {
 
 // ---- directories
 
-Verzeichnisliste::Verzeichnisliste(QWidget* eltern)
+Verzeichnisliste::Verzeichnisliste(const QString& start, QWidget* eltern)
     : QListWidget(eltern), ordnerOffen_(Symbol(ordner_offen_xpm)),
       ordnerZu_(Symbol(ordner_zu_xpm)) {
     setItemDelegate(new Einrueckender(this));
@@ -275,8 +320,7 @@ Verzeichnisliste::Verzeichnisliste(QWidget* eltern)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QListWidget::itemDoubleClicked, this, &Verzeichnisliste::oeffne);
-    if (!lies(QDir::currentPath()))
-        lies(QDir::rootPath());
+    lies(NaechstesLesbares(start));
 }
 
 bool Verzeichnisliste::setPath(const QString& pfad) {
@@ -291,11 +335,10 @@ bool Verzeichnisliste::setPath(const QString& pfad) {
 
 void Verzeichnisliste::refresh() {
     if (!lies(pfad_)) {
-        // The directory is gone or closed to us: show the nearest one that can be read.
-        QString hoeher = pfad_;
-        while (hoeher != QDir::rootPath() && Lesbar(hoeher) != 0)
-            hoeher = QDir::cleanPath(hoeher + QStringLiteral("/.."));
-        lies(hoeher);
+        // The directory is gone or closed to us: show the nearest one that can be read. That
+        // is a move like any other, and those who follow the list hear of it.
+        if (lies(NaechstesLesbares(pfad_)))
+            emit Change();
     }
 }
 
@@ -346,13 +389,13 @@ void Verzeichnisliste::keyPressEvent(QKeyEvent* ereignis) {
 
 // ---- files
 
-Dateiliste::Dateiliste(QWidget* eltern, QString muster)
+Dateiliste::Dateiliste(const QString& start, QString muster, QWidget* eltern)
     : QListWidget(eltern), muster_(std::move(muster)) {
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QListWidget::itemDoubleClicked, this, &Dateiliste::DblClick);
-    lies(QDir::currentPath());
+    lies(start);
 }
 
 bool Dateiliste::setPath(const QString& pfad) {

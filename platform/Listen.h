@@ -31,6 +31,21 @@ int LiesNamen(const QString& pfad, const QString& muster, Eintragsart art, QStri
 // Reports a failed list operation, naming the path and the reason.
 QString Listenfehler(const QString& pfad, int fehlernummer);
 
+// `pfad` if it can be read, else the nearest directory above it that can ("/" at last).
+QString NaechstesLesbares(const QString& pfad);
+
+// Where the lists start: the working directory, or, if that cannot be read (deleted, or
+// closed to this user), the nearest directory above it that can, else the home directory.
+struct Startort {
+    QString verzeichnis;  // where the lists start
+    QString arbeit;       // the working directory as far as known (empty if not)
+    int fehlernummer = 0; // why it could not be read; 0 if the lists start there
+};
+Startort FindeStartort();
+
+// The message for a start away from the working directory; empty if the lists start there.
+QString Startmeldung(const Startort& ort);
+
 struct Laufwerk {
     QString wurzel; // the mount point; a directory list accepts it as a path
     QString name;   // the volume's name, empty if it has none
@@ -44,10 +59,12 @@ QList<Laufwerk> SystemLaufwerke();
 class Laufwerksliste : public QComboBox {
     Q_OBJECT
 public:
+    // Shows the drive of the working directory.
     explicit Laufwerksliste(Laufwerksquelle quelle = SystemLaufwerke, QWidget* eltern = nullptr);
     // Starts with `laufwerke`, read from `quelle` already (several lists can share one
-    // reading); reads `quelle` again whenever opened.
-    Laufwerksliste(Laufwerksquelle quelle, const QList<Laufwerk>& laufwerke, QWidget* eltern);
+    // reading), showing the drive of `start`; reads `quelle` again whenever opened.
+    Laufwerksliste(Laufwerksquelle quelle, const QList<Laufwerk>& laufwerke, const QString& start,
+                   QWidget* eltern);
 
     QString drive() const;
     // Selects the volume that holds `pfad`, without a change notification.
@@ -70,14 +87,16 @@ private:
 class Verzeichnisliste : public QListWidget {
     Q_OBJECT
 public:
-    explicit Verzeichnisliste(QWidget* eltern = nullptr);
+    // Starts in `start`, or where it cannot be read in the nearest directory above.
+    explicit Verzeichnisliste(const QString& start, QWidget* eltern = nullptr);
 
     QString path() const { return pfad_; }
     // Goes to another directory. If it differs from the current one, the list is re-read
     // and Change is raised before this returns. A directory that cannot be opened is
     // reported; the path then stays as it was and false is returned.
     bool setPath(const QString& pfad);
-    // Re-reads the current directory.
+    // Re-reads the current directory. If it cannot be read any more, the list moves to the
+    // nearest directory above it that can, and raises Change.
     void refresh();
     void setMeldungen(Meldungen* meldungen) { meldungen_ = meldungen; }
 
@@ -100,8 +119,9 @@ private:
 class Dateiliste : public QListWidget {
     Q_OBJECT
 public:
-    // Lists the working directory with the pattern `muster`.
-    explicit Dateiliste(QWidget* eltern = nullptr, QString muster = QStringLiteral("*"));
+    // Lists `start` with the pattern `muster`.
+    explicit Dateiliste(const QString& start, QString muster = QStringLiteral("*"),
+                        QWidget* eltern = nullptr);
 
     QString path() const { return pfad_; }
     // Shows the files of another directory; the selection is cleared.

@@ -244,6 +244,59 @@ private slots:
         QCOMPARE(f_->Dir1->path(), Routen());
     }
 
+    // The output directory deleted before the output side is refreshed (as after a
+    // conversion): Dir2 moves to the nearest directory left, and File2 and the output path
+    // follow it.
+    void verschwundenesAusgabeverzeichnisNimmtDieAusgabeseiteMit() {
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("x.rte")));
+        QVERIFY(Doppelklick(f_->Dir2, QStringLiteral("unter")));
+        QVERIFY(QDir(Routen() + QStringLiteral("/unter")).removeRecursively());
+        f_->Dir2->refresh();
+        QCOMPARE(f_->Dir2->path(), Routen());
+        QCOMPARE(f_->File2->path(), Routen());
+        QCOMPARE(f_->lbausgabepfad->caption(), Routen() + QStringLiteral("/x.rte"));
+        QCOMPARE(f_->lbeingabedatei->caption(), Routen() + QStringLiteral("/x.rte"));
+        QCOMPARE(meldungen_.meldungen.size(), 1u);
+        QVERIFY(meldungen_.meldungen[0].prompt.contains(Routen() + QStringLiteral("/unter")));
+    }
+
+    // Started in a working directory that was deleted: the lists start in the nearest
+    // directory above it, and one message, once the window is there, says so.
+    void startInEinemGeloeschtenVerzeichnis() {
+        f_.reset();
+        const QString weg = Routen() + QStringLiteral("/weg");
+        QVERIFY(QDir().mkpath(weg));
+        QVERIFY(QDir::setCurrent(weg));
+        const QByteArray pwd = qgetenv("PWD");
+        qputenv("PWD", QFile::encodeName(weg));
+        QVERIFY(QDir().rmdir(weg));
+        f_ = std::make_unique<Hauptmaske>(Laufzeitdienste{meldungen_, ende_, dateien_, laufwerke_});
+        qputenv("PWD", pwd);
+        QVERIFY(meldungen_.meldungen.empty());
+        f_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f_.get()));
+        QTRY_COMPARE(meldungen_.meldungen.size(), 1u);
+        QCOMPARE(meldungen_.meldungen[0].prompt,
+                 QStringLiteral("Das Arbeitsverzeichnis „%1“ kann nicht geöffnet werden:\n"
+                                "Datei oder Verzeichnis nicht gefunden\n\n"
+                                "Die Listen zeigen stattdessen „%2“.")
+                     .arg(weg, Routen()));
+        QCOMPARE(meldungen_.meldungen[0].titel, QStringLiteral("Achtung Fehler"));
+        for (Verzeichnisliste* liste : {f_->Dir1, f_->Dir2})
+            QCOMPARE(liste->path(), Routen());
+        for (Dateiliste* liste : {f_->File1, f_->File2})
+            QCOMPARE(liste->path(), Routen());
+        QCOMPARE(Zeilen(f_->File1),
+                 QStringList({QStringLiteral("x.rte"), QStringLiteral("y.RTE")}));
+        QCOMPARE(f_->Drive1->drive(), A());
+        // Shown once only.
+        f_->hide();
+        f_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f_.get()));
+        QCoreApplication::processEvents();
+        QCOMPARE(meldungen_.meldungen.size(), 1u);
+    }
+
     void einfacherKlickBestimmtDenNamenBeimNaechstenWechsel() {
         QVERIFY(Doppelklick(f_->File1, QStringLiteral("x.rte")));
         QVERIFY(Klick(f_->File1, QStringLiteral("y.RTE")));

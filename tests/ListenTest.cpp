@@ -38,7 +38,7 @@ private slots:
     }
 
     void verzeichnislisteZeigtKetteUndSortierteUnterverzeichnisse() {
-        Verzeichnisliste liste;
+        Verzeichnisliste liste(QDir::currentPath());
         QCOMPARE(liste.path(), Pfad(QStringLiteral("daten")));
         QStringList kette = {QStringLiteral("/")};
         kette += Pfad(QStringLiteral("daten")).split(QLatin1Char('/'), Qt::SkipEmptyParts);
@@ -50,7 +50,7 @@ private slots:
     }
 
     void verzeichnislisteMeldetWechselImSetter() {
-        Verzeichnisliste liste;
+        Verzeichnisliste liste(QDir::currentPath());
         liste.setEnabled(false); // notifications come while disabled too
         QString pfadImSignal;
         connect(&liste, &Verzeichnisliste::Change, &liste, [&] { pfadImSignal = liste.path(); });
@@ -68,7 +68,7 @@ private slots:
 
     void verzeichnislisteMeldetUnoeffnebaresUndBleibt() {
         AufzeichnendeMeldungen meldungen;
-        Verzeichnisliste liste;
+        Verzeichnisliste liste(QDir::currentPath());
         liste.setMeldungen(&meldungen);
         QSignalSpy spion(&liste, &Verzeichnisliste::Change);
         const QString fehlt = Pfad(QStringLiteral("gibtsnicht"));
@@ -84,7 +84,7 @@ private slots:
     }
 
     void verzeichnislisteOeffnetMitDoppelklickUndEnter() {
-        Verzeichnisliste liste;
+        Verzeichnisliste liste(QDir::currentPath());
         liste.resize(300, 400);
         liste.show();
         QVERIFY(QTest::qWaitForWindowExposed(&liste));
@@ -109,12 +109,12 @@ private slots:
     // the lists stay usable.
     void verzeichnisVerschwindetWaehrendDerAnzeige() {
         AufzeichnendeMeldungen meldungen;
-        Verzeichnisliste verzeichnisse;
+        Verzeichnisliste verzeichnisse(QDir::currentPath());
         verzeichnisse.setMeldungen(&meldungen);
         verzeichnisse.resize(300, 400);
         verzeichnisse.show();
         QVERIFY(QTest::qWaitForWindowExposed(&verzeichnisse));
-        Dateiliste dateien;
+        Dateiliste dateien(QDir::currentPath());
         dateien.setMeldungen(&meldungen);
         QVERIFY(verzeichnisse.setPath(Pfad(QStringLiteral("daten/Birne"))));
         QVERIFY(dateien.setPath(Pfad(QStringLiteral("daten/Birne"))));
@@ -132,7 +132,12 @@ private slots:
         QVERIFY(verzeichnisse.setPath(Pfad(QStringLiteral("daten/Birne"))));
         QVERIFY(QDir(Pfad(QStringLiteral("daten/Birne"))).removeRecursively());
         meldungen.meldungen.clear();
+        // Moving away is a move like any other: Change is raised, with the new path.
+        QString pfadImSignal;
+        connect(&verzeichnisse, &Verzeichnisliste::Change, &verzeichnisse,
+                [&] { pfadImSignal = verzeichnisse.path(); });
         verzeichnisse.refresh();
+        QCOMPARE(pfadImSignal, Pfad(QStringLiteral("daten")));
         dateien.refresh();
         QCOMPARE(meldungen.meldungen.size(), 2u);
         QCOMPARE(verzeichnisse.path(), Pfad(QStringLiteral("daten")));
@@ -178,7 +183,7 @@ private slots:
     }
 
     void dateilisteFiltertOhneGrossKleinschreibung() {
-        Dateiliste liste;
+        Dateiliste liste(QDir::currentPath());
         QCOMPARE(liste.pattern(), QStringLiteral("*"));
         QCOMPARE(Zeilen(&liste), QStringList({QStringLiteral("*.rte"), QStringLiteral("A.RTE"),
                                               QStringLiteral("ä.rte"), QStringLiteral("b.rte"),
@@ -189,7 +194,7 @@ private slots:
     }
 
     void dateilisteAuswahlUndDoppelklick() {
-        Dateiliste liste;
+        Dateiliste liste(QDir::currentPath());
         liste.resize(200, 300);
         liste.show();
         QVERIFY(QTest::qWaitForWindowExposed(&liste));

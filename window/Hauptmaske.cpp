@@ -10,6 +10,9 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -53,8 +56,10 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     : QWidget(eltern, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       dienste_(std::move(dienste)) {
-    // Both drive lists start with one reading of the volumes.
+    // Both drive lists start with one reading of the volumes, all lists in one directory.
     const QList<Laufwerk> laufwerke = dienste_.laufwerke();
+    const Startort start = FindeStartort();
+    startmeldung_ = Startmeldung(start);
     setObjectName(QStringLiteral("Hauptmaske"));
     setWindowTitle(QStringLiteral("Konvertierung Routen Kelro5 --> Kelro6"));
     const QScreen* bildschirm = QGuiApplication::primaryScreen();
@@ -65,15 +70,16 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     Label1->setText(QStringLiteral("Eingabedatei auswählen"));
     Platziere(Label1, 240, 120, 3495, 255);
 
-    Dir1 = Benenne(new Verzeichnisliste(this), "Dir1");
+    Dir1 = Benenne(new Verzeichnisliste(start.verzeichnis, this), "Dir1");
     Platziere(Dir1, 240, 480, 4095, 2115);
     Dir1->setAccessibleName(QStringLiteral("Verzeichnis der Eingabedatei"));
 
-    File1 = Benenne(new Dateiliste(this, QStringLiteral("*.rte")), "File1");
+    File1 = Benenne(new Dateiliste(start.verzeichnis, QStringLiteral("*.rte"), this), "File1");
     Platziere(File1, 4440, 480, 2775, 2040);
     File1->setAccessibleName(QStringLiteral("Routendateien"));
 
-    Drive1 = Benenne(new Laufwerksliste(dienste_.laufwerke, laufwerke, this), "Drive1");
+    Drive1 = Benenne(new Laufwerksliste(dienste_.laufwerke, laufwerke, start.verzeichnis, this),
+                     "Drive1");
     Platziere(Drive1, 240, 2760, 4095, 315);
     Drive1->setAccessibleName(QStringLiteral("Laufwerk der Eingabedatei"));
 
@@ -90,17 +96,18 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     Label2->setText(QStringLiteral("Ausgabepfad wählen"));
     Platziere(Label2, 240, 3840, 3975, 255);
 
-    Dir2 = Benenne(new Verzeichnisliste(this), "Dir2");
+    Dir2 = Benenne(new Verzeichnisliste(start.verzeichnis, this), "Dir2");
     Platziere(Dir2, 240, 4200, 4215, 2115);
     Dir2->setEnabled(false);
     Dir2->setAccessibleName(QStringLiteral("Ausgabeverzeichnis"));
 
-    File2 = Benenne(new Dateiliste(this), "File2");
+    File2 = Benenne(new Dateiliste(start.verzeichnis, QStringLiteral("*"), this), "File2");
     Platziere(File2, 4560, 4200, 2775, 2040);
     File2->setEnabled(false);
     File2->setAccessibleName(QStringLiteral("Dateien im Ausgabeverzeichnis"));
 
-    Drive2 = Benenne(new Laufwerksliste(dienste_.laufwerke, laufwerke, this), "Drive2");
+    Drive2 = Benenne(new Laufwerksliste(dienste_.laufwerke, laufwerke, start.verzeichnis, this),
+                     "Drive2");
     Platziere(Drive2, 240, 6480, 4215, 315);
     Drive2->setEnabled(false);
     Drive2->setAccessibleName(QStringLiteral("Laufwerk des Ausgabeverzeichnisses"));
@@ -156,6 +163,17 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
 }
 
 void Hauptmaske::Form_Load() {}
+
+void Hauptmaske::showEvent(QShowEvent* ereignis) {
+    QWidget::showEvent(ereignis);
+    // A start away from the working directory is told once, when the window is there.
+    if (!startmeldung_.isEmpty())
+        QTimer::singleShot(0, this, [this] {
+            const QString text = std::exchange(startmeldung_, QString());
+            if (!text.isEmpty())
+                dienste_.meldungen.MsgBox(text, StilOK, QStringLiteral("Achtung Fehler"));
+        });
+}
 
 void Hauptmaske::Command1_Click() {
     dienste_.ende.End();

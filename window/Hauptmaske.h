@@ -59,10 +59,14 @@ public:
     QPushButton* Command1;
     QLabel* Label3;
 
+protected:
+    void showEvent(QShowEvent* ereignis) override;
+
 private:
     QString Eingabepfad() const override;
     QString Ausgabepfad() const override;
     void AktualisiereAusgabeseite() override;
 
     Laufzeitdienste dienste_;
+    QString startmeldung_; // shown once the window is shown, if not empty
 };
