@@ -61,6 +61,52 @@ void Melde(Meldungen* meldungen, QWidget* fenster, const QString& text) {
     eigene.MsgBox(text, StilOK, TitelFehler);
 }
 
+// Focus that can be seen: a list without the focus draws its selection in the inactive
+// colours (grey instead of the highlight), and a control with the focus gets a frame in the
+// highlight colour, drawn after the control itself.
+void ZeigeFokusAn(QWidget* steuerelement) {
+    QPalette palette = steuerelement->palette();
+    const QColor grund = palette.color(QPalette::Active, QPalette::Base);
+    const QColor text = palette.color(QPalette::Active, QPalette::Text);
+    // Half way between the list's background and its text: a selection that stays visible
+    // but does not look like the one that follows the keys.
+    const QColor grau((grund.red() * 3 + text.red()) / 4, (grund.green() * 3 + text.green()) / 4,
+                      (grund.blue() * 3 + text.blue()) / 4);
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, grau);
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText, text);
+    steuerelement->setPalette(palette);
+}
+
+void ZeichneFokusrahmen(QWidget* steuerelement) {
+    if (!steuerelement->hasFocus())
+        return;
+    QPainter maler(steuerelement);
+    QPen stift(steuerelement->palette().color(QPalette::Active, QPalette::Highlight));
+    stift.setWidth(2);
+    stift.setJoinStyle(Qt::MiterJoin);
+    maler.setPen(stift);
+    maler.drawRect(QRectF(steuerelement->rect()).adjusted(1, 1, -1, -1));
+}
+
+// For the lists: the frame goes around the viewport, on the list's own border widened by a
+// pixel of margin (Fokusrand); it is painted anew when the focus comes or goes.
+constexpr int Fokusrand = 1;
+
+bool MitFokusrahmen(QWidget* liste, QEvent* ereignis, bool behandelt) {
+    switch (ereignis->type()) {
+    case QEvent::Paint:
+        ZeichneFokusrahmen(liste);
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        liste->update();
+        break;
+    default:
+        break;
+    }
+    return behandelt;
+}
+
 bool IstEnter(const QKeyEvent* ereignis) {
     return ereignis->key() == Qt::Key_Return || ereignis->key() == Qt::Key_Enter;
 }
@@ -263,6 +309,7 @@ Laufwerksliste::Laufwerksliste(Laufwerksquelle quelle, QWidget* eltern)
 Laufwerksliste::Laufwerksliste(Laufwerksquelle quelle, const QList<Laufwerk>& laufwerke,
                                const QString& start, QWidget* eltern)
     : QComboBox(eltern), quelle_(std::move(quelle)) {
+    ZeigeFokusAn(this);
     fuelle(laufwerke);
     zeigeLaufwerkVon(start);
     connect(this, &QComboBox::currentIndexChanged, this, &Laufwerksliste::Change);
@@ -278,6 +325,11 @@ void Laufwerksliste::fuelle(const QList<Laufwerk>& laufwerke) {
                                  : QStringLiteral("%1  [%2]").arg(laufwerk.wurzel, laufwerk.name);
         addItem(symbol, text, laufwerk.wurzel);
     }
+}
+
+void Laufwerksliste::paintEvent(QPaintEvent* ereignis) {
+    QComboBox::paintEvent(ereignis);
+    ZeichneFokusrahmen(this);
 }
 
 void Laufwerksliste::showPopup() {
@@ -314,6 +366,8 @@ void Laufwerksliste::zeigeLaufwerkVon(const QString& pfad) {
 Verzeichnisliste::Verzeichnisliste(const QString& start, QWidget* eltern)
     : QListWidget(eltern), ordnerOffen_(Symbol(ordner_offen_xpm)),
       ordnerZu_(Symbol(ordner_zu_xpm)) {
+    ZeigeFokusAn(this);
+    setViewportMargins(Fokusrand, Fokusrand, Fokusrand, Fokusrand);
     setItemDelegate(new Einrueckender(this));
     setIconSize(QSize(16, 16));
     setUniformItemSizes(true);
@@ -379,6 +433,10 @@ void Verzeichnisliste::oeffne(QListWidgetItem* eintrag) {
         setPath(eintrag->data(PfadRolle).toString());
 }
 
+bool Verzeichnisliste::event(QEvent* ereignis) {
+    return MitFokusrahmen(this, ereignis, QListWidget::event(ereignis));
+}
+
 void Verzeichnisliste::keyPressEvent(QKeyEvent* ereignis) {
     if (IstEnter(ereignis) && currentItem() != nullptr) {
         oeffne(currentItem());
@@ -391,6 +449,8 @@ void Verzeichnisliste::keyPressEvent(QKeyEvent* ereignis) {
 
 Dateiliste::Dateiliste(const QString& start, QString muster, QWidget* eltern)
     : QListWidget(eltern), muster_(std::move(muster)) {
+    ZeigeFokusAn(this);
+    setViewportMargins(Fokusrand, Fokusrand, Fokusrand, Fokusrand);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -428,6 +488,10 @@ bool Dateiliste::lies(const QString& pfad) {
     clear();
     addItems(namen);
     return true;
+}
+
+bool Dateiliste::event(QEvent* ereignis) {
+    return MitFokusrahmen(this, ereignis, QListWidget::event(ereignis));
 }
 
 void Dateiliste::keyPressEvent(QKeyEvent* ereignis) {

@@ -76,6 +76,7 @@ signals:
 
 protected:
     void showPopup() override;
+    void paintEvent(QPaintEvent* ereignis) override;
 
 private:
     void fuelle(const QList<Laufwerk>& laufwerke);
@@ -104,6 +105,7 @@ signals:
     void Change();
 
 protected:
+    bool event(QEvent* ereignis) override;
     void keyPressEvent(QKeyEvent* ereignis) override;
 
 private:
@@ -138,6 +140,7 @@ signals:
     void DblClick();
 
 protected:
+    bool event(QEvent* ereignis) override;
     void keyPressEvent(QKeyEvent* ereignis) override;
 
 private:

@@ -5,6 +5,7 @@
 #include "QtHilfen.h"
 #include "QtMeldungen.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -16,7 +17,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -38,6 +41,12 @@ std::unique_ptr<QTimer> Waechter() {
     QObject::connect(zeitgeber.get(), &QTimer::timeout, [] { QCoreApplication::exit(1); });
     zeitgeber->start(10000);
     return zeitgeber;
+}
+
+// How far two colours lie apart: the sum of the differences of red, green and blue.
+int Abstand(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+           std::abs(a.blue() - b.blue());
 }
 
 QByteArray Testdatei(const QString& name) {
@@ -209,6 +218,66 @@ private slots:
                                          QStringLiteral("Command2"), QStringLiteral("Drive1"),
                                          QStringLiteral("Dir2"), QStringLiteral("Drive2"),
                                          QStringLiteral("Dir1")}));
+    }
+
+    // Driven by the keyboard, the control with the focus can be told from the others: a frame
+    // in the highlight colour, and lists without the focus show their selection in grey. A
+    // screen reader, told of the focus, reads the name of the focused control's accessible
+    // interface.
+    void fokusIstSichtbarUndWirdAngesagt() {
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("x.rte")));
+        QApplication::setActiveWindow(f_.get());
+        QVERIFY(QTest::qWaitForWindowActive(f_.get()));
+        // A drop-down list's name is the text it shows; what it is about is its description.
+        const auto angesagt = [] {
+            QAccessibleInterface* fokus =
+                QAccessible::queryAccessibleInterface(QApplication::focusWidget());
+            if (fokus == nullptr || !fokus->state().focused)
+                return QString();
+            return fokus->role() == QAccessible::ComboBox ? fokus->text(QAccessible::Description)
+                                                          : fokus->text(QAccessible::Name);
+        };
+
+        const QColor hervorhebung = f_->palette().color(QPalette::Active, QPalette::Highlight);
+        // The frame's colour at the middle of the left edge, and the colour of the selected
+        // row (the current one) near the list's right edge.
+        const auto rahmen = [](QWidget* w) {
+            return w->grab().toImage().pixelColor(0, w->height() / 2);
+        };
+        const auto auswahl = [](QListWidget* liste) {
+            const QRect zeile = liste->visualItemRect(liste->currentItem());
+            const QPoint punkt = liste->viewport()->mapTo(
+                liste, QPoint(liste->viewport()->width() - 6, zeile.center().y()));
+            return liste->grab().toImage().pixelColor(punkt);
+        };
+        struct Fall {
+            QWidget* steuerelement;
+            QListWidget* liste; // null for a drive list
+            const char* name;
+        };
+        const std::vector<Fall> faelle = {
+            {f_->Dir1, f_->Dir1, "Verzeichnis der Eingabedatei"},
+            {f_->File1, f_->File1, "Routendateien"},
+            {f_->Drive1, nullptr, "Laufwerk der Eingabedatei"},
+            {f_->Dir2, f_->Dir2, "Ausgabeverzeichnis"},
+            {f_->Drive2, nullptr, "Laufwerk des Ausgabeverzeichnisses"},
+        };
+        for (const Fall& fall : faelle) {
+            const QString name = fall.steuerelement->objectName();
+            fall.steuerelement->setFocus(Qt::TabFocusReason);
+            QVERIFY2(fall.steuerelement->hasFocus(), qPrintable(name));
+            QCOMPARE(angesagt(), QString::fromUtf8(fall.name));
+            QCOMPARE(rahmen(fall.steuerelement), hervorhebung);
+            const QColor mitFokus = fall.liste != nullptr ? auswahl(fall.liste) : QColor();
+            f_->Command2->setFocus(Qt::TabFocusReason);
+            QVERIFY2(rahmen(fall.steuerelement) != hervorhebung, qPrintable(name));
+            if (fall.liste != nullptr) {
+                // The style shades the highlight a little; without the focus it is plainly grey.
+                QVERIFY2(Abstand(mitFokus, hervorhebung) < 12, qPrintable(name));
+                QVERIFY2(Abstand(auswahl(fall.liste), hervorhebung) > 100, qPrintable(name));
+            }
+        }
+        QCOMPARE(angesagt(), QStringLiteral("Konvertiere"));
     }
 
     void doppelklickSchreibtBeidePfadeUndGibtAusgabeseiteFrei() {

@@ -2,6 +2,7 @@
 
 #include "Fortschrittsdialog.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
@@ -27,6 +28,13 @@ void Platziere(QWidget* steuerelement, int links, int oben, int breite, int hoeh
 template <class T> T* Benenne(T* steuerelement, const char* name) {
     steuerelement->setObjectName(QString::fromLatin1(name));
     return steuerelement;
+}
+
+// A drop-down list is read out by the text it shows (Qt on Unix takes a combo box's name from
+// its text and expects a label beside it); what it is about goes into its description.
+void BenenneFuerVorleser(QComboBox* liste, const QString& name) {
+    liste->setAccessibleName(name);
+    liste->setAccessibleDescription(name);
 }
 
 QString Verbinde(const QString& verzeichnis, const QString& datei) {
@@ -81,7 +89,7 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     Drive1 = Benenne(new Laufwerksliste(dienste_.laufwerke, laufwerke, start.verzeichnis, this),
                      "Drive1");
     Platziere(Drive1, 240, 2760, 4095, 315);
-    Drive1->setAccessibleName(QStringLiteral("Laufwerk der Eingabedatei"));
+    BenenneFuerVorleser(Drive1, QStringLiteral("Laufwerk der Eingabedatei"));
 
     lbeingabedatei = Benenne(new Beschriftung(this), "lbeingabedatei");
     Platziere(lbeingabedatei, 240, 3240, 6975, 255);
@@ -110,7 +118,7 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
                      "Drive2");
     Platziere(Drive2, 240, 6480, 4215, 315);
     Drive2->setEnabled(false);
-    Drive2->setAccessibleName(QStringLiteral("Laufwerk des Ausgabeverzeichnisses"));
+    BenenneFuerVorleser(Drive2, QStringLiteral("Laufwerk des Ausgabeverzeichnisses"));
 
     lbausgabepfad = Benenne(new Beschriftung(this, true), "lbausgabepfad");
     Platziere(lbausgabepfad, 240, 6960, 6975, 495);
