@@ -24,13 +24,19 @@
 
 namespace {
 
-// The pictures are compiled in: reading them needs no image format plugin.
+// The pictures are compiled in: reading them needs no image format plugin. Each comes in
+// 16 pixels and in 32 for screens scaled to 200 %.
 #include "symbole/laufwerk.xpm"
+#include "symbole/laufwerk_32.xpm"
 #include "symbole/ordner_offen.xpm"
+#include "symbole/ordner_offen_32.xpm"
 #include "symbole/ordner_zu.xpm"
+#include "symbole/ordner_zu_32.xpm"
 
-QIcon Symbol(const char* const xpm[]) {
-    return QIcon(QPixmap(xpm));
+QIcon Symbol(const char* const xpm16[], const char* const xpm32[]) {
+    QIcon symbol(QPixmap{xpm16});
+    symbol.addPixmap(QPixmap(xpm32));
+    return symbol;
 }
 
 constexpr int PfadRolle = Qt::UserRole;
@@ -318,7 +324,7 @@ Laufwerksliste::Laufwerksliste(Laufwerksquelle quelle, const QList<Laufwerk>& la
 void Laufwerksliste::fuelle(const QList<Laufwerk>& laufwerke) {
     const QSignalBlocker sperre(this);
     clear();
-    const QIcon symbol = Symbol(laufwerk_xpm);
+    const QIcon symbol = Symbol(laufwerk_xpm, laufwerk_32_xpm);
     for (const Laufwerk& laufwerk : laufwerke) {
         const QString text = laufwerk.name.isEmpty()
                                  ? laufwerk.wurzel
@@ -364,8 +370,8 @@ void Laufwerksliste::zeigeLaufwerkVon(const QString& pfad) {
 // ---- directories
 
 Verzeichnisliste::Verzeichnisliste(const QString& start, QWidget* eltern)
-    : QListWidget(eltern), ordnerOffen_(Symbol(ordner_offen_xpm)),
-      ordnerZu_(Symbol(ordner_zu_xpm)) {
+    : QListWidget(eltern), ordnerOffen_(Symbol(ordner_offen_xpm, ordner_offen_32_xpm)),
+      ordnerZu_(Symbol(ordner_zu_xpm, ordner_zu_32_xpm)) {
     ZeigeFokusAn(this);
     setViewportMargins(Fokusrand, Fokusrand, Fokusrand, Fokusrand);
     setItemDelegate(new Einrueckender(this));

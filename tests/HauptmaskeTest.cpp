@@ -126,7 +126,8 @@ private slots:
         QVERIFY(f_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!f_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(!f_->windowIcon().isNull());
-        QCOMPARE(f_->windowIcon().availableSizes(), QList<QSize>({QSize(16, 16), QSize(32, 32)}));
+        QCOMPARE(f_->windowIcon().availableSizes(),
+                 QList<QSize>({QSize(16, 16), QSize(32, 32), QSize(64, 64)}));
         // 16 colours on a screen of few colours, 256 elsewhere.
         const auto farben = [](int tiefe, int groesse) {
             const QImage bild = Programmsymbol(tiefe)

@@ -47,6 +47,10 @@ private slots:
                                    QStringLiteral("ordner 10"), QStringLiteral("Zebra")};
         QCOMPARE(Zeilen(&liste), kette + unter);
         QCOMPARE(liste.currentItem()->text(), QStringLiteral("daten"));
+        // Pictures of their own for screens scaled to 200 %, not a 16-pixel one blown up.
+        for (int i : {0, liste.count() - 1})
+            QCOMPARE(liste.item(i)->icon().availableSizes(),
+                     QList<QSize>({QSize(16, 16), QSize(32, 32)}));
     }
 
     void verzeichnislisteMeldetWechselImSetter() {

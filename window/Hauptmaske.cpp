@@ -41,12 +41,14 @@ QString Verbinde(const QString& verzeichnis, const QString& datei) {
     return verzeichnis + QLatin1Char('/') + datei;
 }
 
-// The program's icon at 16 and 32 pixels, each in 16 and in 256 colours; compiled in, so
-// that reading it needs no image format plugin at start.
+// The program's icon at 16 and 32 pixels, and at 64 for screens scaled to 200 %, each in 16
+// and in 256 colours; compiled in, so that reading it needs no image format plugin at start.
 #include "symbole/konvertierung-16-16.xpm"
 #include "symbole/konvertierung-16-256.xpm"
 #include "symbole/konvertierung-32-16.xpm"
 #include "symbole/konvertierung-32-256.xpm"
+#include "symbole/konvertierung-64-16.xpm"
+#include "symbole/konvertierung-64-256.xpm"
 
 } // namespace
 
@@ -57,6 +59,7 @@ QIcon Programmsymbol(int farbtiefe) {
     QIcon symbol;
     symbol.addPixmap(QPixmap(wenigeFarben ? konvertierung_16_16_xpm : konvertierung_16_256_xpm));
     symbol.addPixmap(QPixmap(wenigeFarben ? konvertierung_32_16_xpm : konvertierung_32_256_xpm));
+    symbol.addPixmap(QPixmap(wenigeFarben ? konvertierung_64_16_xpm : konvertierung_64_256_xpm));
     return symbol;
 }
 
