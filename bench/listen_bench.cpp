@@ -52,9 +52,11 @@ void BM_Teile(benchmark::State& state) {
         if (state.range(0) >= 1)
             SortiereDeutsch(kopie);
         if (state.range(0) >= 2) {
-            QListWidget liste;
+            QListView liste;
+            QStringListModel modell;
             liste.setUniformItemSizes(true);
-            liste.addItems(kopie);
+            liste.setModel(&modell);
+            modell.setStringList(kopie);
         }
     }
 }

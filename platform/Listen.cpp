@@ -15,8 +15,10 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <dirent.h>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 #include <utility>
@@ -136,7 +138,9 @@ public:
 
 } // namespace
 
-void SortiereDeutsch(QStringList& namen) {
+namespace {
+
+const QCollator& DeutscheOrdnung() {
     // Opening a collator is costly; the lists sort on the window's thread only.
     static const QCollator kollator = [] {
         QCollator k{QLocale(QLocale::German, QLocale::Germany)};
@@ -144,20 +148,126 @@ void SortiereDeutsch(QStringList& namen) {
         k.setNumericMode(true);
         return k;
     }();
-    // One sort key per name instead of a collation per comparison: large directories.
-    std::vector<std::pair<QCollatorSortKey, qsizetype>> schluessel;
-    schluessel.reserve(static_cast<std::size_t>(namen.size()));
-    for (qsizetype i = 0; i < namen.size(); ++i)
-        schluessel.emplace_back(kollator.sortKey(namen[i]), i);
+    return kollator;
+}
+
+// The German order of names of printable ASCII characters, without the collator for every
+// name: each character's rank among the others, found once by the collator itself (a letter
+// and its capital share one), and runs of digits compared by their value, as the collator
+// does. Two names then compare as their rank sequences do.
+struct Rangtafel {
+    std::array<unsigned char, 128> rang{}; // 0: not printable (or a digit), no quick way
+    unsigned char ziffern = 0;             // the rank of a run of digits
+};
+
+const Rangtafel& Raenge() {
+    static const Rangtafel tafel = [] {
+        const QCollator& kollator = DeutscheOrdnung();
+        std::vector<char> zeichen;
+        for (char c = 0x20; c < 0x7F; ++c) {
+            if (c < '1' || c > '9') // '0' stands for all digits
+                zeichen.push_back(c);
+        }
+        const auto text = [](char c) { return QString(QLatin1Char(c)); };
+        std::stable_sort(zeichen.begin(), zeichen.end(),
+                         [&](char a, char b) { return kollator.compare(text(a), text(b)) < 0; });
+        Rangtafel t;
+        unsigned char rang = 0;
+        for (std::size_t i = 0; i < zeichen.size(); ++i) {
+            if (i == 0 || kollator.compare(text(zeichen[i - 1]), text(zeichen[i])) != 0)
+                ++rang;
+            t.rang[static_cast<unsigned char>(zeichen[i])] = rang;
+        }
+        t.ziffern = t.rang['0'];
+        return t;
+    }();
+    return tafel;
+}
+
+// Appends the quick sort key of `name` to `schluessel`. False if the name holds anything but
+// printable ASCII, or a run of digits too long for the key.
+bool HaengeSchnellschluessel(const QString& name, std::string& schluessel) {
+    const Rangtafel& tafel = Raenge();
+    const QChar* z = name.constData();
+    const QChar* const ende = z + name.size();
+    while (z < ende) {
+        const char16_t c = z->unicode();
+        if (c < u'0' || c > u'9') {
+            if (c >= 128 || tafel.rang[c] == 0)
+                return false;
+            schluessel += static_cast<char>(tafel.rang[c]);
+            ++z;
+            continue;
+        }
+        // A number: leading zeros do not count, then more digits mean more.
+        while (z + 1 < ende && z->unicode() == u'0' && z[1].unicode() >= u'0' &&
+               z[1].unicode() <= u'9')
+            ++z;
+        const QChar* anfang = z;
+        while (z < ende && z->unicode() >= u'0' && z->unicode() <= u'9')
+            ++z;
+        const auto stellen = static_cast<std::size_t>(z - anfang);
+        if (stellen > 250)
+            return false;
+        schluessel += static_cast<char>(tafel.ziffern);
+        schluessel += static_cast<char>(stellen);
+        for (const QChar* d = anfang; d < z; ++d)
+            schluessel += static_cast<char>(d->unicode());
+    }
+    return true;
+}
+
+// Puts `namen` in the order of their keys, names with equal keys in the order of their code
+// units, so that the order never depends on how the names came.
+template <class Schluessel>
+void OrdneNach(QStringList& namen, std::vector<std::pair<Schluessel, qsizetype>>& schluessel,
+               const auto& vergleiche) {
     std::sort(schluessel.begin(), schluessel.end(), [&](const auto& a, const auto& b) {
-        const int vergleich = a.first.compare(b.first);
+        const int vergleich = vergleiche(a.first, b.first);
         return vergleich != 0 ? vergleich < 0 : namen[a.second] < namen[b.second];
     });
     QStringList sortiert;
     sortiert.reserve(namen.size());
-    for (const auto& [schl, index] : schluessel)
-        sortiert.append(std::move(namen[index]));
+    for (const auto& paar : schluessel)
+        sortiert.append(std::move(namen[paar.second]));
     namen = std::move(sortiert);
+}
+
+} // namespace
+
+void SortiereDeutsch(QStringList& namen) {
+    // The quick way for names of plain ASCII, which most directories hold only.
+    std::string alle;
+    std::vector<std::size_t> grenzen{0};
+    grenzen.reserve(static_cast<std::size_t>(namen.size()) + 1);
+    bool schnell = true;
+    for (const QString& name : namen) {
+        if (!HaengeSchnellschluessel(name, alle)) {
+            schnell = false;
+            break;
+        }
+        grenzen.push_back(alle.size());
+    }
+    if (schnell) {
+        std::vector<std::pair<std::string_view, qsizetype>> schluessel;
+        schluessel.reserve(static_cast<std::size_t>(namen.size()));
+        for (qsizetype i = 0; i < namen.size(); ++i) {
+            const auto u = static_cast<std::size_t>(i);
+            schluessel.emplace_back(
+                std::string_view(alle).substr(grenzen[u], grenzen[u + 1] - grenzen[u]), i);
+        }
+        OrdneNach(namen, schluessel,
+                  [](std::string_view a, std::string_view b) { return a.compare(b); });
+        return;
+    }
+    // One collation key per name instead of a collation per comparison: large directories.
+    const QCollator& kollator = DeutscheOrdnung();
+    std::vector<std::pair<QCollatorSortKey, qsizetype>> schluessel;
+    schluessel.reserve(static_cast<std::size_t>(namen.size()));
+    for (qsizetype i = 0; i < namen.size(); ++i)
+        schluessel.emplace_back(kollator.sortKey(namen[i]), i);
+    OrdneNach(namen, schluessel,
+              [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b); });
 }
 
 bool PasstMuster(std::string_view muster, std::string_view name) {
@@ -223,6 +333,137 @@ int LiesNamen(const QString& pfad, const QString& muster, Eintragsart art, QStri
     const int fehler = errno;
     ::closedir(verzeichnis);
     return fehler;
+}
+
+namespace {
+
+// One reading of a directory: its entries that are not hidden, files and directories (each
+// also through a symbolic link), and the sorted answers already given from it.
+struct Verzeichnisbild {
+    struct Eintrag {
+        QByteArray name;
+        Eintragsart art;
+    };
+    struct Antwort {
+        Eintragsart art;
+        QString muster;
+        QStringList namen;
+    };
+    QString pfad;
+    struct stat stand {};
+    bool wiederverwendbar = false;
+    std::vector<Eintrag> eintraege;
+    std::vector<Antwort> antworten;
+};
+
+// A directory that changes gets a new modification time; but one changed within the clock's
+// granularity of the reading might not show it. So a reading is used again only if the
+// directory had been quiet for this long when it was read.
+constexpr time_t Ruhezeit = 1;
+
+timespec Systemzeit() {
+    timespec jetzt{};
+    ::clock_gettime(CLOCK_REALTIME, &jetzt);
+    return jetzt;
+}
+Uhr leseUhr = Systemzeit;
+
+bool GleicheZeit(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// Reads `pfad` into `bild`. Returns 0 or an errno value.
+int Lies(const QString& pfad, Verzeichnisbild& bild) {
+    bild = Verzeichnisbild{};
+    bild.pfad = pfad;
+    DIR* verzeichnis = ::opendir(QFile::encodeName(pfad).constData());
+    if (verzeichnis == nullptr)
+        return errno;
+    const int fd = ::dirfd(verzeichnis);
+    const timespec jetzt = leseUhr();
+    if (::fstat(fd, &bild.stand) != 0) {
+        const int fehler = errno;
+        ::closedir(verzeichnis);
+        return fehler;
+    }
+    // A link may point elsewhere tomorrow without its directory changing.
+    bool mitVerknuepfung = false;
+    errno = 0;
+    while (const dirent* eintrag = ::readdir(verzeichnis)) {
+        if (eintrag->d_name[0] == '.')
+            continue;
+        unsigned char typ = eintrag->d_type;
+        if (typ == DT_LNK || typ == DT_UNKNOWN) {
+            mitVerknuepfung = mitVerknuepfung || typ == DT_LNK;
+            struct stat st {};
+            typ = ::fstatat(fd, eintrag->d_name, &st, 0) != 0 ? DT_UNKNOWN
+                  : S_ISREG(st.st_mode)                       ? DT_REG
+                  : S_ISDIR(st.st_mode)                       ? DT_DIR
+                                                              : DT_UNKNOWN;
+        }
+        if (typ == DT_REG || typ == DT_DIR)
+            bild.eintraege.push_back({QByteArray(eintrag->d_name), typ == DT_REG
+                                                                       ? Eintragsart::Datei
+                                                                       : Eintragsart::Verzeichnis});
+    }
+    const int fehler = errno;
+    ::closedir(verzeichnis);
+    if (fehler != 0) {
+        bild = Verzeichnisbild{};
+        return fehler;
+    }
+    const auto ruhig = [&](const timespec& zeit) { return zeit.tv_sec + Ruhezeit < jetzt.tv_sec; };
+    bild.wiederverwendbar =
+        !mitVerknuepfung && ruhig(bild.stand.st_mtim) && ruhig(bild.stand.st_ctim);
+    return 0;
+}
+
+// True if `bild` still shows the directory at `pfad`.
+bool Aktuell(const Verzeichnisbild& bild, const QString& pfad) {
+    if (!bild.wiederverwendbar || bild.pfad != pfad)
+        return false;
+    struct stat jetzt {};
+    return ::stat(QFile::encodeName(pfad).constData(), &jetzt) == 0 &&
+           jetzt.st_dev == bild.stand.st_dev && jetzt.st_ino == bild.stand.st_ino &&
+           GleicheZeit(jetzt.st_mtim, bild.stand.st_mtim) &&
+           GleicheZeit(jetzt.st_ctim, bild.stand.st_ctim);
+}
+
+} // namespace
+
+void SetzeLeseuhr(Uhr uhr) {
+    leseUhr = uhr != nullptr ? uhr : Systemzeit;
+}
+
+int LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, QStringList& namen) {
+    // The lists of one window show one or two directories at a time, and read them on the
+    // window's thread only: the last reading is kept.
+    static Verzeichnisbild bild;
+    if (!Aktuell(bild, pfad)) {
+        if (const int fehler = Lies(pfad, bild); fehler != 0)
+            return fehler;
+    }
+    for (const Verzeichnisbild::Antwort& antwort : bild.antworten) {
+        if (antwort.art == art && antwort.muster == muster) {
+            namen = antwort.namen;
+            return 0;
+        }
+    }
+    const QByteArray musterBytes = muster.toUtf8();
+    const std::string_view m(musterBytes.constData(), static_cast<std::size_t>(musterBytes.size()));
+    const bool alle = muster == QStringLiteral("*");
+    namen.clear();
+    for (const Verzeichnisbild::Eintrag& eintrag : bild.eintraege) {
+        if (eintrag.art == art &&
+            (alle ||
+             PasstMuster(m, std::string_view(eintrag.name.constData(),
+                                             static_cast<std::size_t>(eintrag.name.size())))))
+            namen.append(QFile::decodeName(eintrag.name));
+    }
+    SortiereDeutsch(namen);
+    if (bild.wiederverwendbar)
+        bild.antworten.push_back({art, muster, namen});
+    return 0;
 }
 
 QString Listenfehler(const QString& pfad, int fehlernummer) {
@@ -404,12 +645,11 @@ void Verzeichnisliste::refresh() {
 
 bool Verzeichnisliste::lies(const QString& pfad) {
     QStringList unter;
-    if (const int fehler = LiesNamen(pfad, QStringLiteral("*"), Eintragsart::Verzeichnis, unter);
+    if (const int fehler = LiesSortiert(pfad, QStringLiteral("*"), Eintragsart::Verzeichnis, unter);
         fehler != 0) {
         Melde(meldungen_, window(), Listenfehler(pfad, fehler));
         return false;
     }
-    SortiereDeutsch(unter);
 
     pfad_ = pfad;
     clear();
@@ -454,13 +694,14 @@ void Verzeichnisliste::keyPressEvent(QKeyEvent* ereignis) {
 // ---- files
 
 Dateiliste::Dateiliste(const QString& start, QString muster, QWidget* eltern)
-    : QListWidget(eltern), muster_(std::move(muster)) {
+    : QListView(eltern), modell_(new QStringListModel(this)), muster_(std::move(muster)) {
+    setModel(modell_);
     ZeigeFokusAn(this);
     setViewportMargins(Fokusrand, Fokusrand, Fokusrand, Fokusrand);
     setUniformItemSizes(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    connect(this, &QListWidget::itemDoubleClicked, this, &Dateiliste::DblClick);
+    connect(this, &QListView::doubleClicked, this, &Dateiliste::DblClick);
     lies(start);
 }
 
@@ -474,30 +715,28 @@ void Dateiliste::setPattern(const QString& muster) {
 }
 
 QString Dateiliste::fileName() const {
-    const QList<QListWidgetItem*> gewaehlt = selectedItems();
-    return gewaehlt.isEmpty() ? QString() : gewaehlt.front()->text();
+    const QModelIndexList gewaehlt = selectionModel()->selectedIndexes();
+    return gewaehlt.isEmpty() ? QString() : gewaehlt.front().data().toString();
 }
 
 void Dateiliste::refresh() {
     if (!lies(pfad_))
-        clear();
+        modell_->setStringList({});
 }
 
 bool Dateiliste::lies(const QString& pfad) {
     QStringList namen;
-    if (const int fehler = LiesNamen(pfad, muster_, Eintragsart::Datei, namen); fehler != 0) {
+    if (const int fehler = LiesSortiert(pfad, muster_, Eintragsart::Datei, namen); fehler != 0) {
         Melde(meldungen_, window(), Listenfehler(pfad, fehler));
         return false;
     }
-    SortiereDeutsch(namen);
     pfad_ = pfad;
-    clear();
-    addItems(namen);
+    modell_->setStringList(namen); // one reset of the view, which clears the selection too
     return true;
 }
 
 bool Dateiliste::event(QEvent* ereignis) {
-    return MitFokusrahmen(this, ereignis, QListWidget::event(ereignis));
+    return MitFokusrahmen(this, ereignis, QListView::event(ereignis));
 }
 
 void Dateiliste::keyPressEvent(QKeyEvent* ereignis) {
@@ -505,7 +744,7 @@ void Dateiliste::keyPressEvent(QKeyEvent* ereignis) {
         emit DblClick();
         return;
     }
-    QListWidget::keyPressEvent(ereignis);
+    QListView::keyPressEvent(ereignis);
 }
 
 // ---- labels

@@ -9,12 +9,15 @@
 #include <QIcon>
 #include <QLabel>
 #include <QList>
+#include <QListView>
 #include <QListWidget>
+#include <QStringListModel>
 
+#include <ctime>
 #include <functional>
 #include <string_view>
 
-// Sorts names as German users expect: case-insensitive, umlauts in place.
+// Sorts names as German users expect: case-insensitive, umlauts in place, numbers by value.
 void SortiereDeutsch(QStringList& namen);
 
 // True if the file name (UTF-8) matches the pattern: "*" any run of characters, "?" one
@@ -27,6 +30,17 @@ enum class Eintragsart { Datei, Verzeichnis };
 // also through a symbolic link) whose names match `muster`, unsorted.
 // Returns 0 or an errno value.
 int LiesNamen(const QString& pfad, const QString& muster, Eintragsart art, QStringList& namen);
+
+// LiesNamen's names in German order. Lists that show one directory read it once: a reading
+// is used again while the directory is unchanged (the same directory, with the same
+// modification and status change times), has no symbolic links, and had been quiet for a
+// second when it was read. Returns 0 or an errno value.
+int LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, QStringList& namen);
+
+// The clock that tells when a directory was read (tests set a later one, so that a directory
+// they just made counts as quiet); null for the system's.
+using Uhr = timespec (*)();
+void SetzeLeseuhr(Uhr uhr);
 
 // Reports a failed list operation, naming the path and the reason.
 QString Listenfehler(const QString& pfad, int fehlernummer);
@@ -117,8 +131,9 @@ private:
     Meldungen* meldungen_ = nullptr;
 };
 
-// A file list: the regular, not hidden files of its path that match its pattern.
-class Dateiliste : public QListWidget {
+// A file list: the regular, not hidden files of its path that match its pattern. A view on
+// a list of names, so that a directory of many files costs little more than reading it.
+class Dateiliste : public QListView {
     Q_OBJECT
 public:
     // Lists `start` with the pattern `muster`.
@@ -132,6 +147,8 @@ public:
     void setPattern(const QString& muster);
     // The selected file's name without directory, empty while none is selected.
     QString fileName() const;
+    // The number of files listed.
+    int count() const { return modell_->rowCount(); }
     void refresh();
     void setMeldungen(Meldungen* meldungen) { meldungen_ = meldungen; }
 
@@ -145,6 +162,7 @@ protected:
 
 private:
     bool lies(const QString& pfad);
+    QStringListModel* modell_; // a child of the list, so that it outlives the view's end
     QString pfad_;
     QString muster_;
     Meldungen* meldungen_ = nullptr;

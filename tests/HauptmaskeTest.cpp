@@ -245,15 +245,15 @@ private slots:
         const auto rahmen = [](QWidget* w) {
             return w->grab().toImage().pixelColor(0, w->height() / 2);
         };
-        const auto auswahl = [](QListWidget* liste) {
-            const QRect zeile = liste->visualItemRect(liste->currentItem());
+        const auto auswahl = [](QAbstractItemView* liste) {
+            const QRect zeile = liste->visualRect(liste->currentIndex());
             const QPoint punkt = liste->viewport()->mapTo(
                 liste, QPoint(liste->viewport()->width() - 6, zeile.center().y()));
             return liste->grab().toImage().pixelColor(punkt);
         };
         struct Fall {
             QWidget* steuerelement;
-            QListWidget* liste; // null for a drive list
+            QAbstractItemView* liste; // null for a drive list
             const char* name;
         };
         const std::vector<Fall> faelle = {

@@ -3,11 +3,15 @@
 #include "QtHilfen.h"
 #include "QtMeldungen.h"
 
+#include <QCollator>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
+#include <random>
 
 class ListenTest : public QObject {
     Q_OBJECT
@@ -153,6 +157,88 @@ private slots:
         QCOMPARE(verzeichnisse.path(), Pfad(QStringLiteral("daten/ordner 9")));
         QVERIFY(dateien.setPath(Pfad(QStringLiteral("daten"))));
         QVERIFY(dateien.count() > 0);
+    }
+
+    // Names of plain ASCII are put in order without the collator for each name; the order
+    // must be the collator's, ties broken by code units, on any such names.
+    void deutscheOrdnungAuchOhneKollator() {
+        QCollator kollator{QLocale(QLocale::German, QLocale::Germany)};
+        kollator.setCaseSensitivity(Qt::CaseInsensitive);
+        kollator.setNumericMode(true);
+        const auto referenz = [&](QStringList namen) {
+            std::stable_sort(namen.begin(), namen.end(), [&](const QString& a, const QString& b) {
+                const int vergleich = kollator.compare(a, b);
+                return vergleich != 0 ? vergleich < 0 : a < b;
+            });
+            return namen;
+        };
+        std::mt19937 zufall(20261213);
+        const QString haeufig = QStringLiteral("aAbBzZ0019 .-_~!()[]");
+        for (int durchgang = 0; durchgang < 500; ++durchgang) {
+            QStringList namen;
+            for (int n = 0; n < 40; ++n) {
+                QString name;
+                const int laenge = static_cast<int>(zufall() % 10);
+                for (int i = 0; i < laenge; ++i) {
+                    // Any printable ASCII character, the usual ones of names more often.
+                    name += zufall() % 2 == 0
+                                ? haeufig[static_cast<qsizetype>(
+                                      zufall() % static_cast<unsigned>(haeufig.size()))]
+                                : QChar(static_cast<char16_t>(0x20 + zufall() % 95));
+                }
+                namen << name;
+            }
+            QStringList sortiert = namen;
+            SortiereDeutsch(sortiert);
+            QCOMPARE(sortiert, referenz(namen));
+        }
+        // The cases that matter most, by hand; umlauts take the collator's way.
+        QStringList namen = {QStringLiteral("route10.rte"),  QStringLiteral("Route9.rte"),
+                             QStringLiteral("route009.rte"), QStringLiteral("route_1.rte"),
+                             QStringLiteral("route-1.rte"),  QStringLiteral("route 1.rte"),
+                             QStringLiteral("Route1.rte"),   QStringLiteral("route1.rte")};
+        QStringList sortiert = namen;
+        SortiereDeutsch(sortiert);
+        QCOMPARE(sortiert, referenz(namen));
+    }
+
+    // A directory is read once for several lists while it stays as it was; whatever changes
+    // in it shows at the next reading.
+    void unveraendertesVerzeichnisWirdEinmalGelesen() {
+        SetzeLeseuhr([] {
+            timespec spaeter{};
+            ::clock_gettime(CLOCK_REALTIME, &spaeter);
+            spaeter.tv_sec += 60; // everything made by this test counts as quiet
+            return spaeter;
+        });
+        const QString daten = Pfad(QStringLiteral("daten"));
+        const auto namen = [&](const QString& muster, Eintragsart art) {
+            QStringList n;
+            const int fehler = LiesSortiert(daten, muster, art, n);
+            return fehler == 0 ? n : QStringList({QStringLiteral("Fehler %1").arg(fehler)});
+        };
+        const QStringList routen = {QStringLiteral("*.rte"), QStringLiteral("A.RTE"),
+                                    QStringLiteral("ä.rte"), QStringLiteral("b.rte")};
+        QCOMPARE(namen(QStringLiteral("*.rte"), Eintragsart::Datei), routen);
+        QCOMPARE(namen(QStringLiteral("*.rte"), Eintragsart::Datei), routen);
+        QCOMPARE(namen(QStringLiteral("*"), Eintragsart::Datei),
+                 routen + QStringList{QStringLiteral("c.txt")});
+        QCOMPARE(namen(QStringLiteral("*"), Eintragsart::Verzeichnis).size(), 6);
+        // Each change of the directory is seen.
+        QVERIFY(LegeAn(Pfad(QStringLiteral("daten/neu.rte"))));
+        QVERIFY(
+            namen(QStringLiteral("*.rte"), Eintragsart::Datei).contains(QStringLiteral("neu.rte")));
+        QVERIFY(QFile::rename(Pfad(QStringLiteral("daten/neu.rte")),
+                              Pfad(QStringLiteral("daten/umbenannt.txt"))));
+        QVERIFY(!namen(QStringLiteral("*.rte"), Eintragsart::Datei)
+                     .contains(QStringLiteral("neu.rte")));
+        QVERIFY(QDir(daten).rmdir(QStringLiteral("Zebra")));
+        QCOMPARE(namen(QStringLiteral("*"), Eintragsart::Verzeichnis).size(), 5);
+        // A directory put in the place of another under the same name.
+        QVERIFY(QDir(Pfad(QString())).rename(QStringLiteral("daten"), QStringLiteral("alt")));
+        QVERIFY(QDir(Pfad(QString())).mkdir(QStringLiteral("daten")));
+        QCOMPARE(namen(QStringLiteral("*"), Eintragsart::Datei), QStringList());
+        SetzeLeseuhr(nullptr);
     }
 
     void musterPasstWieDieDateiliste() {

@@ -3,6 +3,7 @@
 // Helpers for the widget tests: German locale and offscreen platform before the
 // application starts, and mouse work on list entries.
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -20,28 +21,34 @@ inline QListWidgetItem* Eintrag(QListWidget* liste, const QString& text) {
     return treffer.size() == 1 ? treffer.front() : nullptr;
 }
 
-inline QStringList Zeilen(const QListWidget* liste) {
+// The entry of a list (of any kind) that shows exactly `text`, invalid if none or several.
+inline QModelIndex Zeile(const QAbstractItemView* liste, const QString& text) {
+    const QModelIndexList treffer = liste->model()->match(
+        liste->model()->index(0, 0), Qt::DisplayRole, text, 2, Qt::MatchExactly);
+    return treffer.size() == 1 ? treffer.front() : QModelIndex();
+}
+
+inline QStringList Zeilen(const QAbstractItemView* liste) {
     QStringList texte;
-    for (int i = 0; i < liste->count(); ++i)
-        texte << liste->item(i)->text();
+    for (int i = 0; i < liste->model()->rowCount(); ++i)
+        texte << liste->model()->index(i, 0).data().toString();
     return texte;
 }
 
-inline bool Klick(QListWidget* liste, const QString& text) {
-    QListWidgetItem* eintrag = Eintrag(liste, text);
-    if (eintrag == nullptr)
+inline bool Klick(QAbstractItemView* liste, const QString& text) {
+    const QModelIndex zeile = Zeile(liste, text);
+    if (!zeile.isValid())
         return false;
-    liste->scrollToItem(eintrag);
-    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {},
-                      liste->visualItemRect(eintrag).center());
+    liste->scrollTo(zeile);
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualRect(zeile).center());
     return true;
 }
 
 // As the window system delivers it: press and release (a click), double-click, release.
-inline bool Doppelklick(QListWidget* liste, const QString& text) {
+inline bool Doppelklick(QAbstractItemView* liste, const QString& text) {
     if (!Klick(liste, text))
         return false;
-    const QPoint mitte = liste->visualItemRect(Eintrag(liste, text)).center();
+    const QPoint mitte = liste->visualRect(Zeile(liste, text)).center();
     QTest::mouseDClick(liste->viewport(), Qt::LeftButton, {}, mitte);
     QTest::mouseRelease(liste->viewport(), Qt::LeftButton, {}, mitte);
     return true;
