@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QListView>
+#include <QStringListModel>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -56,7 +58,7 @@ void BM_Teile(benchmark::State& state) {
             QStringListModel modell;
             liste.setUniformItemSizes(true);
             liste.setModel(&modell);
-            modell.setStringList(kopie);
+            modell.setStringList(kopie); // a model that makes every name's text
         }
     }
 }

@@ -17,7 +17,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <dirent.h>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
@@ -184,64 +187,65 @@ const Rangtafel& Raenge() {
     return tafel;
 }
 
-// Appends the quick sort key of `name` to `schluessel`. False if the name holds anything but
-// printable ASCII, or a run of digits too long for the key.
-bool HaengeSchnellschluessel(const QString& name, std::string& schluessel) {
+// Appends the quick sort key of `name` (its bytes) to `schluessel`. False if the name holds
+// anything but printable ASCII, or a run of digits too long for the key.
+bool HaengeSchnellschluessel(std::string_view name, std::string& schluessel) {
     const Rangtafel& tafel = Raenge();
-    const QChar* z = name.constData();
-    const QChar* const ende = z + name.size();
-    while (z < ende) {
-        const char16_t c = z->unicode();
-        if (c < u'0' || c > u'9') {
+    const auto ziffer = [](char c) { return c >= '0' && c <= '9'; };
+    std::size_t i = 0;
+    while (i < name.size()) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (!ziffer(name[i])) {
             if (c >= 128 || tafel.rang[c] == 0)
                 return false;
             schluessel += static_cast<char>(tafel.rang[c]);
-            ++z;
+            ++i;
             continue;
         }
         // A number: leading zeros do not count, then more digits mean more.
-        while (z + 1 < ende && z->unicode() == u'0' && z[1].unicode() >= u'0' &&
-               z[1].unicode() <= u'9')
-            ++z;
-        const QChar* anfang = z;
-        while (z < ende && z->unicode() >= u'0' && z->unicode() <= u'9')
-            ++z;
-        const auto stellen = static_cast<std::size_t>(z - anfang);
+        while (i + 1 < name.size() && name[i] == '0' && ziffer(name[i + 1]))
+            ++i;
+        const std::size_t anfang = i;
+        while (i < name.size() && ziffer(name[i]))
+            ++i;
+        const std::size_t stellen = i - anfang;
         if (stellen > 250)
             return false;
         schluessel += static_cast<char>(tafel.ziffern);
         schluessel += static_cast<char>(stellen);
-        for (const QChar* d = anfang; d < z; ++d)
-            schluessel += static_cast<char>(d->unicode());
+        schluessel.append(name.substr(anfang, stellen));
     }
     return true;
 }
 
-// Puts `namen` in the order of their keys, names with equal keys in the order of their code
-// units, so that the order never depends on how the names came.
-template <class Schluessel>
-void OrdneNach(QStringList& namen, std::vector<std::pair<Schluessel, qsizetype>>& schluessel,
-               const auto& vergleiche) {
-    std::sort(schluessel.begin(), schluessel.end(), [&](const auto& a, const auto& b) {
-        const int vergleich = vergleiche(a.first, b.first);
-        return vergleich != 0 ? vergleich < 0 : namen[a.second] < namen[b.second];
+// Sorts the indices `folge` by their keys; indices with equal keys by `gleich` (their names'
+// code units), so that the order never depends on how the names came.
+template <class Schluessel, class Vergleich, class Gleich>
+void Ordne(std::vector<std::uint32_t>& folge, const std::vector<Schluessel>& schluessel,
+           const Vergleich& vergleiche, const Gleich& gleich) {
+    std::sort(folge.begin(), folge.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int vergleich = vergleiche(schluessel[a], schluessel[b]);
+        return vergleich != 0 ? vergleich < 0 : gleich(a, b);
     });
-    QStringList sortiert;
-    sortiert.reserve(namen.size());
-    for (const auto& paar : schluessel)
-        sortiert.append(std::move(namen[paar.second]));
-    namen = std::move(sortiert);
 }
 
-} // namespace
+// The German order of names given by their bytes: the indices of `bytes` in that order.
+// `text` gives a name as text, for names that are not plain ASCII.
+std::vector<std::uint32_t> Reihenfolge(const std::vector<std::string_view>& bytes,
+                                       const std::function<QString(std::size_t)>& text) {
+    std::vector<std::uint32_t> folge(bytes.size());
+    for (std::size_t i = 0; i < folge.size(); ++i)
+        folge[i] = static_cast<std::uint32_t>(i);
 
-void SortiereDeutsch(QStringList& namen) {
-    // The quick way for names of plain ASCII, which most directories hold only.
+    // The quick way for names of plain ASCII, which most directories hold only. Most keys
+    // differ in their first sixteen bytes: those, read as two numbers, decide most
+    // comparisons; no key byte is 0, so a shorter key's padding sorts it first.
     std::string alle;
+    alle.reserve(bytes.size() * 16);
     std::vector<std::size_t> grenzen{0};
-    grenzen.reserve(static_cast<std::size_t>(namen.size()) + 1);
+    grenzen.reserve(bytes.size() + 1);
     bool schnell = true;
-    for (const QString& name : namen) {
+    for (std::string_view name : bytes) {
         if (!HaengeSchnellschluessel(name, alle)) {
             schnell = false;
             break;
@@ -249,25 +253,104 @@ void SortiereDeutsch(QStringList& namen) {
         grenzen.push_back(alle.size());
     }
     if (schnell) {
-        std::vector<std::pair<std::string_view, qsizetype>> schluessel;
-        schluessel.reserve(static_cast<std::size_t>(namen.size()));
-        for (qsizetype i = 0; i < namen.size(); ++i) {
-            const auto u = static_cast<std::size_t>(i);
-            schluessel.emplace_back(
-                std::string_view(alle).substr(grenzen[u], grenzen[u + 1] - grenzen[u]), i);
+        struct Schnell {
+            std::uint64_t vorn[2];
+            std::string_view rest;
+            std::uint32_t index;
+        };
+        std::vector<Schnell> schluessel;
+        schluessel.reserve(bytes.size());
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            const std::string_view k =
+                std::string_view(alle).substr(grenzen[i], grenzen[i + 1] - grenzen[i]);
+            Schnell s{{0, 0},
+                      k.substr(std::min<std::size_t>(16, k.size())),
+                      static_cast<std::uint32_t>(i)};
+            for (std::size_t b = 0; b < 16; ++b)
+                s.vorn[b / 8] =
+                    (s.vorn[b / 8] << 8) | (b < k.size() ? static_cast<unsigned char>(k[b]) : 0u);
+            schluessel.push_back(s);
         }
-        OrdneNach(namen, schluessel,
-                  [](std::string_view a, std::string_view b) { return a.compare(b); });
-        return;
+        std::sort(schluessel.begin(), schluessel.end(), [&](const Schnell& a, const Schnell& b) {
+            if (a.vorn[0] != b.vorn[0])
+                return a.vorn[0] < b.vorn[0];
+            if (a.vorn[1] != b.vorn[1])
+                return a.vorn[1] < b.vorn[1];
+            // Equal first bytes: both keys are that long, or equal.
+            if (const int vergleich = a.rest.compare(b.rest); vergleich != 0)
+                return vergleich < 0;
+            // Plain ASCII: the bytes compare as the code units do.
+            return bytes[a.index] < bytes[b.index];
+        });
+        for (std::size_t i = 0; i < schluessel.size(); ++i)
+            folge[i] = schluessel[i].index;
+        return folge;
     }
     // One collation key per name instead of a collation per comparison: large directories.
     const QCollator& kollator = DeutscheOrdnung();
-    std::vector<std::pair<QCollatorSortKey, qsizetype>> schluessel;
-    schluessel.reserve(static_cast<std::size_t>(namen.size()));
+    std::vector<QString> texte;
+    std::vector<QCollatorSortKey> schluessel;
+    texte.reserve(bytes.size());
+    schluessel.reserve(bytes.size());
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        texte.push_back(text(i));
+        schluessel.push_back(kollator.sortKey(texte.back()));
+    }
+    Ordne(
+        folge, schluessel,
+        [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b); },
+        [&](std::uint32_t a, std::uint32_t b) { return texte[a] < texte[b]; });
+    return folge;
+}
+
+} // namespace
+
+void SortiereDeutsch(QStringList& namen) {
+    std::vector<QByteArray> utf8;
+    std::vector<std::string_view> bytes;
+    utf8.reserve(static_cast<std::size_t>(namen.size()));
+    bytes.reserve(static_cast<std::size_t>(namen.size()));
+    for (const QString& name : namen) {
+        utf8.push_back(name.toUtf8());
+        bytes.emplace_back(utf8.back().constData(), static_cast<std::size_t>(utf8.back().size()));
+    }
+    const std::vector<std::uint32_t> folge =
+        Reihenfolge(bytes, [&](std::size_t i) { return namen[static_cast<qsizetype>(i)]; });
+    QStringList sortiert;
+    sortiert.reserve(namen.size());
+    for (std::uint32_t i : folge)
+        sortiert.append(std::move(namen[i]));
+    namen = std::move(sortiert);
+}
+
+void SortiereDeutsch(Namensliste& namen) {
+    std::vector<std::string_view> bytes;
+    bytes.reserve(static_cast<std::size_t>(namen.size()));
     for (qsizetype i = 0; i < namen.size(); ++i)
-        schluessel.emplace_back(kollator.sortKey(namen[i]), i);
-    OrdneNach(namen, schluessel,
-              [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b); });
+        bytes.push_back(namen.bytes(i));
+    namen.Ordne(
+        Reihenfolge(bytes, [&](std::size_t i) { return namen.name(static_cast<qsizetype>(i)); }));
+}
+
+void Namensliste::Ordne(const std::vector<std::uint32_t>& folge) {
+    std::vector<std::pair<std::size_t, std::size_t>> neu;
+    neu.reserve(folge.size());
+    for (std::uint32_t i : folge)
+        neu.push_back(eintraege_[i]);
+    eintraege_ = std::move(neu);
+}
+
+QString Namensliste::name(qsizetype i) const {
+    return QFile::decodeName(
+        QByteArray::fromRawData(bytes(i).data(), static_cast<qsizetype>(bytes(i).size())));
+}
+
+QStringList Namensliste::alle() const {
+    QStringList namen;
+    namen.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        namen.append(name(i));
+    return namen;
 }
 
 bool PasstMuster(std::string_view muster, std::string_view name) {
@@ -340,19 +423,16 @@ namespace {
 // One reading of a directory: its entries that are not hidden, files and directories (each
 // also through a symbolic link), and the sorted answers already given from it.
 struct Verzeichnisbild {
-    struct Eintrag {
-        QByteArray name;
-        Eintragsart art;
-    };
     struct Antwort {
         Eintragsart art;
         QString muster;
-        QStringList namen;
+        Namen namen;
     };
     QString pfad;
     struct stat stand {};
     bool wiederverwendbar = false;
-    std::vector<Eintrag> eintraege;
+    Namensliste dateien;
+    Namensliste verzeichnisse;
     std::vector<Antwort> antworten;
 };
 
@@ -401,10 +481,10 @@ int Lies(const QString& pfad, Verzeichnisbild& bild) {
                   : S_ISDIR(st.st_mode)                       ? DT_DIR
                                                               : DT_UNKNOWN;
         }
-        if (typ == DT_REG || typ == DT_DIR)
-            bild.eintraege.push_back({QByteArray(eintrag->d_name), typ == DT_REG
-                                                                       ? Eintragsart::Datei
-                                                                       : Eintragsart::Verzeichnis});
+        if (typ == DT_REG)
+            bild.dateien.Haenge(eintrag->d_name);
+        else if (typ == DT_DIR)
+            bild.verzeichnisse.Haenge(eintrag->d_name);
     }
     const int fehler = errno;
     ::closedir(verzeichnis);
@@ -435,7 +515,7 @@ void SetzeLeseuhr(Uhr uhr) {
     leseUhr = uhr != nullptr ? uhr : Systemzeit;
 }
 
-int LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, QStringList& namen) {
+int LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, Namen& namen) {
     // The lists of one window show one or two directories at a time, and read them on the
     // window's thread only: the last reading is kept.
     static Verzeichnisbild bild;
@@ -449,18 +529,21 @@ int LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, QS
             return 0;
         }
     }
-    const QByteArray musterBytes = muster.toUtf8();
-    const std::string_view m(musterBytes.constData(), static_cast<std::size_t>(musterBytes.size()));
-    const bool alle = muster == QStringLiteral("*");
-    namen.clear();
-    for (const Verzeichnisbild::Eintrag& eintrag : bild.eintraege) {
-        if (eintrag.art == art &&
-            (alle ||
-             PasstMuster(m, std::string_view(eintrag.name.constData(),
-                                             static_cast<std::size_t>(eintrag.name.size())))))
-            namen.append(QFile::decodeName(eintrag.name));
+    const Namensliste& eintraege = art == Eintragsart::Datei ? bild.dateien : bild.verzeichnisse;
+    auto auswahl = std::make_shared<Namensliste>();
+    if (muster == QStringLiteral("*")) {
+        *auswahl = eintraege;
+    } else {
+        const QByteArray musterBytes = muster.toUtf8();
+        const std::string_view m(musterBytes.constData(),
+                                 static_cast<std::size_t>(musterBytes.size()));
+        for (qsizetype i = 0; i < eintraege.size(); ++i) {
+            if (PasstMuster(m, eintraege.bytes(i)))
+                auswahl->Haenge(eintraege.bytes(i));
+        }
     }
-    SortiereDeutsch(namen);
+    SortiereDeutsch(*auswahl);
+    namen = std::move(auswahl);
     if (bild.wiederverwendbar)
         bild.antworten.push_back({art, muster, namen});
     return 0;
@@ -644,12 +727,14 @@ void Verzeichnisliste::refresh() {
 }
 
 bool Verzeichnisliste::lies(const QString& pfad) {
-    QStringList unter;
-    if (const int fehler = LiesSortiert(pfad, QStringLiteral("*"), Eintragsart::Verzeichnis, unter);
+    Namen gelesen;
+    if (const int fehler =
+            LiesSortiert(pfad, QStringLiteral("*"), Eintragsart::Verzeichnis, gelesen);
         fehler != 0) {
         Melde(meldungen_, window(), Listenfehler(pfad, fehler));
         return false;
     }
+    const QStringList unter = gelesen->alle();
 
     pfad_ = pfad;
     clear();
@@ -694,7 +779,7 @@ void Verzeichnisliste::keyPressEvent(QKeyEvent* ereignis) {
 // ---- files
 
 Dateiliste::Dateiliste(const QString& start, QString muster, QWidget* eltern)
-    : QListView(eltern), modell_(new QStringListModel(this)), muster_(std::move(muster)) {
+    : QListView(eltern), modell_(new Namensmodell(this)), muster_(std::move(muster)) {
     setModel(modell_);
     ZeigeFokusAn(this);
     setViewportMargins(Fokusrand, Fokusrand, Fokusrand, Fokusrand);
@@ -721,17 +806,17 @@ QString Dateiliste::fileName() const {
 
 void Dateiliste::refresh() {
     if (!lies(pfad_))
-        modell_->setStringList({});
+        modell_->Setze(std::make_shared<Namensliste>());
 }
 
 bool Dateiliste::lies(const QString& pfad) {
-    QStringList namen;
+    Namen namen;
     if (const int fehler = LiesSortiert(pfad, muster_, Eintragsart::Datei, namen); fehler != 0) {
         Melde(meldungen_, window(), Listenfehler(pfad, fehler));
         return false;
     }
     pfad_ = pfad;
-    modell_->setStringList(namen); // one reset of the view, which clears the selection too
+    modell_->Setze(std::move(namen)); // one reset of the view, which clears the selection too
     return true;
 }
 
@@ -745,6 +830,28 @@ void Dateiliste::keyPressEvent(QKeyEvent* ereignis) {
         return;
     }
     QListView::keyPressEvent(ereignis);
+}
+
+// ---- the names of a file list
+
+Namensmodell::Namensmodell(QObject* eltern)
+    : QAbstractListModel(eltern), namen_(std::make_shared<Namensliste>()) {}
+
+void Namensmodell::Setze(Namen namen) {
+    beginResetModel();
+    namen_ = std::move(namen);
+    endResetModel();
+}
+
+int Namensmodell::rowCount(const QModelIndex& eltern) const {
+    return eltern.isValid() ? 0 : static_cast<int>(namen_->size());
+}
+
+QVariant Namensmodell::data(const QModelIndex& index, int rolle) const {
+    if (!index.isValid() || index.row() >= namen_->size() ||
+        (rolle != Qt::DisplayRole && rolle != Qt::ToolTipRole))
+        return {};
+    return namen_->name(index.row()); // made only for the rows that are shown
 }
 
 // ---- labels

@@ -5,20 +5,51 @@
 
 #include "Meldungen.h"
 
+#include <QAbstractListModel>
 #include <QComboBox>
 #include <QIcon>
 #include <QLabel>
 #include <QList>
 #include <QListView>
 #include <QListWidget>
-#include <QStringListModel>
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+// Names of a directory's entries as the file system has them (bytes, usually UTF-8), in one
+// block of memory.
+class Namensliste {
+public:
+    qsizetype size() const { return static_cast<qsizetype>(eintraege_.size()); }
+    std::string_view bytes(qsizetype i) const {
+        const auto& [anfang, laenge] = eintraege_[static_cast<std::size_t>(i)];
+        return std::string_view(text_).substr(anfang, laenge);
+    }
+    // The name as the user sees it.
+    QString name(qsizetype i) const;
+    QStringList alle() const;
+    void Haenge(std::string_view name) {
+        eintraege_.emplace_back(text_.size(), name.size());
+        text_.append(name);
+    }
+    // Puts the names in the order of the indices `folge`.
+    void Ordne(const std::vector<std::uint32_t>& folge);
+
+private:
+    std::string text_;
+    std::vector<std::pair<std::size_t, std::size_t>> eintraege_;
+};
+using Namen = std::shared_ptr<const Namensliste>;
 
 // Sorts names as German users expect: case-insensitive, umlauts in place, numbers by value.
 void SortiereDeutsch(QStringList& namen);
+void SortiereDeutsch(Namensliste& namen);
 
 // True if the file name (UTF-8) matches the pattern: "*" any run of characters, "?" one
 // character, letters in either case.
@@ -35,7 +66,7 @@ int LiesNamen(const QString& pfad, const QString& muster, Eintragsart art, QStri
 // is used again while the directory is unchanged (the same directory, with the same
 // modification and status change times), has no symbolic links, and had been quiet for a
 // second when it was read. Returns 0 or an errno value.
-int LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, QStringList& namen);
+int LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, Namen& namen);
 
 // The clock that tells when a directory was read (tests set a later one, so that a directory
 // they just made counts as quiet); null for the system's.
@@ -131,6 +162,19 @@ private:
     Meldungen* meldungen_ = nullptr;
 };
 
+// The names of a file list for its view: each name is made into text only when it is shown.
+class Namensmodell : public QAbstractListModel {
+    Q_OBJECT
+public:
+    explicit Namensmodell(QObject* eltern);
+    void Setze(Namen namen);
+    int rowCount(const QModelIndex& eltern = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int rolle) const override;
+
+private:
+    Namen namen_;
+};
+
 // A file list: the regular, not hidden files of its path that match its pattern. A view on
 // a list of names, so that a directory of many files costs little more than reading it.
 class Dateiliste : public QListView {
@@ -162,7 +206,7 @@ protected:
 
 private:
     bool lies(const QString& pfad);
-    QStringListModel* modell_; // a child of the list, so that it outlives the view's end
+    Namensmodell* modell_; // a child of the list, so that it outlives the view's end
     QString pfad_;
     QString muster_;
     Meldungen* meldungen_ = nullptr;

@@ -213,9 +213,9 @@ private slots:
         });
         const QString daten = Pfad(QStringLiteral("daten"));
         const auto namen = [&](const QString& muster, Eintragsart art) {
-            QStringList n;
+            Namen n;
             const int fehler = LiesSortiert(daten, muster, art, n);
-            return fehler == 0 ? n : QStringList({QStringLiteral("Fehler %1").arg(fehler)});
+            return fehler == 0 ? n->alle() : QStringList({QStringLiteral("Fehler %1").arg(fehler)});
         };
         const QStringList routen = {QStringLiteral("*.rte"), QStringLiteral("A.RTE"),
                                     QStringLiteral("ä.rte"), QStringLiteral("b.rte")};
