@@ -4,6 +4,7 @@
 #include "Listen.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QListView>
 #include <QStringListModel>
@@ -33,12 +34,15 @@ void BM_VerzeichnisLesen(benchmark::State& state) {
 }
 BENCHMARK(BM_VerzeichnisLesen)->Unit(benchmark::kMillisecond);
 
+// A file list moving into the large directory from another one, so that it reads it afresh.
 void BM_Dateiliste(benchmark::State& state, const char* muster) {
-    Dateiliste liste(*Verzeichnis);
-    liste.setPattern(QString::fromLatin1(muster));
-    liste.setPath(*Verzeichnis);
+    const QString anderes = QDir::cleanPath(*Verzeichnis + QStringLiteral("/.."));
+    Dateiliste liste(anderes, QString::fromLatin1(muster));
     for (auto _ : state) {
-        liste.refresh();
+        state.PauseTiming();
+        liste.setPath(anderes);
+        state.ResumeTiming();
+        liste.setPath(*Verzeichnis);
         benchmark::DoNotOptimize(liste.count());
     }
 }
