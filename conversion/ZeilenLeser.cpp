@@ -221,7 +221,7 @@ ZeilenLeser::Stand ZeilenLeser::Naechste(std::string_view& zeile) {
             } else {
                 // A CR at the end of the buffer: only the next byte tells CR LF from CR.
                 if (voll())
-                    return Gib(zeile, pos, pos, Stand::Teil);
+                    return GibTeil(zeile, pos);
                 gesucht_ = pos - anfang_;
                 if (!Fuelle())
                     return Stand::Fehler;
@@ -230,7 +230,7 @@ ZeilenLeser::Stand ZeilenLeser::Naechste(std::string_view& zeile) {
             }
         } else if (!amEnde_) {
             if (voll())
-                return Gib(zeile, ende_, ende_, Stand::Teil);
+                return GibTeil(zeile, ende_);
             gesucht_ = ende_ - anfang_;
             if (!Fuelle())
                 return Stand::Fehler;
@@ -261,6 +261,17 @@ inline ZeilenLeser::Stand ZeilenLeser::Gib(std::string_view& zeile, std::size_t 
     anfang_ = weiter;
     gesucht_ = 0;
     return stand;
+}
+
+// A piece of a long line up to `ende`. Bytes 0x1A at its end stay in the buffer: they may be
+// the end-of-file mark, which only the end of the input tells. A buffer full of them goes out.
+ZeilenLeser::Stand ZeilenLeser::GibTeil(std::string_view& zeile, std::size_t ende) {
+    std::size_t bis = ende;
+    while (bis > anfang_ && puffer_.get()[bis - 1] == Dateiende)
+        --bis;
+    if (bis == anfang_)
+        bis = ende;
+    return Gib(zeile, bis, bis, Stand::Teil);
 }
 
 // The span's part in a piece of a long line (or its last piece), from the separators

@@ -9,7 +9,8 @@
 #include <string_view>
 
 // Splits an input into lines. A line ends at CR LF, at LF or at a lone CR; the last line
-// needs no line end, and a run of bytes 0x1A at the very end of the input is no line. Reads in
+// needs no line end, and a run of bytes 0x1A at the very end of the input (shorter than the
+// buffer) is no line. Reads in
 // blocks into a buffer of a fixed size: a line longer than the buffer comes in pieces, so that
 // memory stays the same for any line. While it looks for a line's end it also notes where the
 // line's 11th and 13th separator "|" stand, so that every byte is looked at once.
@@ -52,6 +53,7 @@ private:
     std::size_t SucheZeilenende(std::size_t ab);
     Stand Gib(std::string_view& zeile, std::size_t ende, std::size_t weiter, Stand stand);
     void GibStueck(std::size_t laenge, Stand stand);
+    Stand GibTeil(std::string_view& zeile, std::size_t ende);
 
     struct Freigabe {
         void operator()(char* p) const { std::free(p); }

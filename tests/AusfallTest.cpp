@@ -24,15 +24,6 @@
 
 namespace {
 
-class Fenster final : public Konvertierungsfenster {
-public:
-    QString eingabe;
-    QString ausgabe;
-    QString Eingabepfad() const override { return eingabe; }
-    QString Ausgabepfad() const override { return ausgabe; }
-    void AktualisiereAusgabeseite() override {}
-};
-
 class Ausfall : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(tmp.isValid()); }

@@ -1,8 +1,10 @@
 #pragma once
 
-// Helpers for tests on real files: reading them back, listing a directory with its hidden
-// entries, mounting small file systems of their own, and running a case as a user without
-// the rights of root.
+// Helpers for tests of conversion runs on real files: a window that only holds the two paths,
+// reading files back, listing a directory with its hidden entries, mounting small file
+// systems of their own, and running a case as a user without the rights of root.
+
+#include "Konvertierungslauf.h"
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,16 @@
 #include <sys/vfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+// The two paths of a run, as the window would show them.
+class Fenster final : public Konvertierungsfenster {
+public:
+    QString eingabe;
+    QString ausgabe;
+    QString Eingabepfad() const override { return eingabe; }
+    QString Ausgabepfad() const override { return ausgabe; }
+    void AktualisiereAusgabeseite() override {}
+};
 
 inline QByteArray Lies(const QString& pfad) {
     QFile f(pfad);

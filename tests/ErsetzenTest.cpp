@@ -19,15 +19,6 @@
 
 namespace {
 
-class Fenster final : public Konvertierungsfenster {
-public:
-    QString eingabe;
-    QString ausgabe;
-    QString Eingabepfad() const override { return eingabe; }
-    QString Ausgabepfad() const override { return ausgabe; }
-    void AktualisiereAusgabeseite() override {}
-};
-
 // Calls `waehrend` at the first progress report of a run, in the middle of the conversion.
 class Zwischendurch final : public Fortschrittsanzeige {
 public:

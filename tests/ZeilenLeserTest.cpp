@@ -111,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
              {"a\x1A"
               "b",
               "\x1A"}},
-        Fall{"dateiendeNachLangerZeile", Lang + "\x1A", {Lang}}),
+        Fall{"dateiendeNachLangerZeile", Lang + "\x1A", {Lang}},
+        // The mark filling a buffer's end together with a long line, and a run of it longer
+        // than a read.
+        Fall{"dateiendeAmPufferende", std::string(31, 'L') + "\x1A", {std::string(31, 'L')}},
+        Fall{"dateiendeLaengerAlsEinStueck", "a\r\n" + std::string(12, '\x1A'), {"a"}}),
     [](const testing::TestParamInfo<Fall>& p) { return std::string(p.param.name); });
 
 TEST(ZeilenLeser, LesefehlerMittenInDerDatei) {

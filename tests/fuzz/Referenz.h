@@ -1,7 +1,8 @@
 #pragma once
 
 // A deliberately plain reference of the conversion, written from the rules and not from
-// the fast code: split into lines, skip blank ones, cut fields 12 and 13.
+// the fast code: drop the end-of-file mark, split into lines, skip blank ones, cut fields 12
+// and 13.
 
 #include <cstdint>
 #include <cstdlib>
@@ -33,6 +34,9 @@ inline ReferenzErgebnis Referenz(std::string_view daten) {
         e.ausgabe = "\xEF\xBB\xBF";
         daten.remove_prefix(3);
     }
+    // The old end-of-file mark: bytes 0x1A at the very end.
+    while (!daten.empty() && daten.back() == '\x1A')
+        daten.remove_suffix(1);
     std::vector<std::string_view> zeilen;
     std::size_t anfang = 0;
     for (std::size_t i = 0; i < daten.size(); ++i) {

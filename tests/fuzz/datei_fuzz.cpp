@@ -19,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* daten, std::size_t gro
     const std::size_t block = 16 + daten[0];
     const std::size_t stueck = 1 + daten[1] % 64;
     const std::string inhalt(reinterpret_cast<const char*>(daten + 2), groesse - 2);
+    // An end-of-file mark longer than the whole buffer is data to the reader.
+    if (inhalt.size() - inhalt.find_last_not_of('\x1A') > block)
+        return 0;
     const ReferenzErgebnis referenz = Referenz(inhalt);
 
     {
