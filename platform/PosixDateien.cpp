@@ -181,8 +181,12 @@ void Beginne() {
     struct sigaction aktion {};
     aktion.sa_handler = Handler;
     ::sigemptyset(&aktion.sa_mask);
-    for (std::size_t i = 0; i < std::size(Signale); ++i)
-        ::sigaction(Signale[i], &aktion, &vorher[i]);
+    for (std::size_t i = 0; i < std::size(Signale); ++i) {
+        // A signal that the program was started to ignore stays ignored.
+        ::sigaction(Signale[i], nullptr, &vorher[i]);
+        if (vorher[i].sa_handler != SIG_IGN)
+            ::sigaction(Signale[i], &aktion, nullptr);
+    }
     struct sigaction ignorieren {};
     ignorieren.sa_handler = SIG_IGN;
     ::sigaction(SIGXFSZ, &ignorieren, &vorherXfsz);

@@ -311,35 +311,43 @@ TEST_F(Ersetzen, EingabeDieSichWaehrendDesLesensAendertWirdNichtKonvertiert) {
 }
 
 // Runs a conversion into `aus` in a child that stops in the middle of writing, sends it
-// `signal`, and returns how it ended.
-int BeendeMittenImSchreiben(const QString& ein, const QString& aus, int signal) {
+// `signal` (which the child was started to ignore, if `ignoriert`), lets it go on, and returns
+// how it ended: killed, or its exit code 0 for a complete conversion.
+int BeendeMittenImSchreiben(const QString& ein, const QString& aus, int signal,
+                            bool ignoriert = false) {
     int mitten[2];
-    int nie[2];
+    int weiter[2];
     EXPECT_EQ(::pipe(mitten), 0);
-    EXPECT_EQ(::pipe(nie), 0);
+    EXPECT_EQ(::pipe(weiter), 0);
     const pid_t kind = ::fork();
     if (kind == 0) {
+        // Only the parent's end keeps the way on closed.
+        ::close(weiter[1]);
+        ::close(mitten[0]);
+        if (ignoriert)
+            ::signal(signal, SIG_IGN);
         int berichte = 0;
         PosixDateisystem echt;
-        KonvertiereDatei(
+        const Konvertierungsergebnis e = KonvertiereDatei(
             echt, ein, aus,
             [&](std::uint64_t, std::uint64_t) {
                 if (++berichte == 2) {
                     char c = 'x';
                     [[maybe_unused]] auto n = ::write(mitten[1], &c, 1);
-                    n = ::read(nie[0], &c, 1);
+                    n = ::read(weiter[0], &c, 1);
                 }
                 return true;
             },
             [] { return true; });
-        ::_exit(0);
+        ::_exit(e.art == Konvertierungsergebnis::Art::Fertig ? 0 : 1);
     }
     char c = 0;
     EXPECT_EQ(::read(mitten[0], &c, 1), 1);
     ::kill(kind, signal);
+    ::close(weiter[1]); // a child still alive goes on
     int status = 0;
     EXPECT_EQ(::waitpid(kind, &status, 0), kind);
-    for (int fd : {mitten[0], mitten[1], nie[0], nie[1]})
+    for (int fd : {mitten[0], mitten[1], weiter[0]})
         ::close(fd);
     return status;
 }
@@ -362,6 +370,14 @@ TEST_F(Ersetzen, SignaleLassenNichtsZurueck) {
             EXPECT_EQ(Lies(aus), "alter Inhalt");
             EXPECT_EQ(Eintraege(verzeichnis), QStringList({QStringLiteral("aus.rte")}));
         }
+        // A signal the program was started to ignore (as a shell does for programs in the
+        // background) ends nothing: the conversion completes.
+        const QString aus = verzeichnis + QStringLiteral("/aus.rte");
+        const int status = BeendeMittenImSchreiben(ein, aus, SIGINT, true);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(Lies(aus), Erwartet());
+        EXPECT_EQ(Eintraege(verzeichnis), QStringList({QStringLiteral("aus.rte")}));
     }
 }
 
