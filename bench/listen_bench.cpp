@@ -52,7 +52,12 @@ BENCHMARK_CAPTURE(BM_Dateiliste, Alle, "*")->Unit(benchmark::kMillisecond);
 // The parts of a refresh with every file: naming, sorting, filling the view.
 void BM_Teile(benchmark::State& state) {
     QStringList namen;
-    LiesNamen(*Verzeichnis, QStringLiteral("*"), Eintragsart::Datei, namen);
+    DIR* d = ::opendir(QFile::encodeName(*Verzeichnis).constData());
+    while (const dirent* eintrag = ::readdir(d)) {
+        if (eintrag->d_name[0] != '.')
+            namen.append(QFile::decodeName(eintrag->d_name));
+    }
+    ::closedir(d);
     for (auto _ : state) {
         QStringList kopie = namen;
         if (state.range(0) >= 1)

@@ -391,33 +391,6 @@ bool PasstMuster(std::string_view muster, std::string_view name) {
     return m == muster.size();
 }
 
-int LiesNamen(const QString& pfad, const QString& muster, Eintragsart art, QStringList& namen) {
-    DIR* verzeichnis = ::opendir(QFile::encodeName(pfad).constData());
-    if (verzeichnis == nullptr)
-        return errno;
-    const QByteArray musterBytes = muster.toUtf8();
-    const std::string_view m(musterBytes.constData(), static_cast<std::size_t>(musterBytes.size()));
-    const int fd = ::dirfd(verzeichnis);
-    errno = 0;
-    while (const dirent* eintrag = ::readdir(verzeichnis)) {
-        const std::string_view name(eintrag->d_name);
-        if (name.front() == '.' || !PasstMuster(m, name))
-            continue;
-        const unsigned char typ = art == Eintragsart::Datei ? DT_REG : DT_DIR;
-        bool passt = eintrag->d_type == typ;
-        if (eintrag->d_type == DT_LNK || eintrag->d_type == DT_UNKNOWN) {
-            struct stat st {};
-            passt = ::fstatat(fd, eintrag->d_name, &st, 0) == 0 &&
-                    (art == Eintragsart::Datei ? S_ISREG(st.st_mode) : S_ISDIR(st.st_mode));
-        }
-        if (passt)
-            namen.append(QFile::decodeName(eintrag->d_name));
-    }
-    const int fehler = errno;
-    ::closedir(verzeichnis);
-    return fehler;
-}
-
 namespace {
 
 // One reading of a directory: its entries that are not hidden, files and directories (each

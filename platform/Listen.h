@@ -58,14 +58,10 @@ bool PasstMuster(std::string_view muster, std::string_view name);
 enum class Eintragsart { Datei, Verzeichnis };
 
 // The not hidden entries of `pfad` of the kind `art` (regular files, or directories, each
-// also through a symbolic link) whose names match `muster`, unsorted.
-// Returns 0 or an errno value.
-int LiesNamen(const QString& pfad, const QString& muster, Eintragsart art, QStringList& namen);
-
-// LiesNamen's names in German order. Lists that show one directory read it once: a reading
-// is used again while the directory is unchanged (the same directory, with the same
-// modification and status change times), has no symbolic links, and had been quiet for a
-// second when it was read. Returns 0 or an errno value.
+// also through a symbolic link) whose names match `muster`, in German order. Lists that show
+// one directory read it once: a reading is used again while the directory is unchanged (the
+// same directory, with the same modification and status change times), has no symbolic
+// links, and had been quiet for a second when it was read. Returns 0 or an errno value.
 int LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, Namen& namen);
 
 // The clock that tells when a directory was read (tests set a later one, so that a directory
