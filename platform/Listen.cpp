@@ -218,17 +218,6 @@ bool HaengeSchnellschluessel(std::string_view name, std::string& schluessel) {
     return true;
 }
 
-// Sorts the indices `folge` by their keys; indices with equal keys by `gleich` (their names'
-// code units), so that the order never depends on how the names came.
-template <class Schluessel, class Vergleich, class Gleich>
-void Ordne(std::vector<std::uint32_t>& folge, const std::vector<Schluessel>& schluessel,
-           const Vergleich& vergleiche, const Gleich& gleich) {
-    std::sort(folge.begin(), folge.end(), [&](std::uint32_t a, std::uint32_t b) {
-        const int vergleich = vergleiche(schluessel[a], schluessel[b]);
-        return vergleich != 0 ? vergleich < 0 : gleich(a, b);
-    });
-}
-
 // The German order of names given by their bytes: the indices of `bytes` in that order.
 // `text` gives a name as text, for names that are not plain ASCII.
 std::vector<std::uint32_t> Reihenfolge(const std::vector<std::string_view>& bytes,
@@ -296,10 +285,12 @@ std::vector<std::uint32_t> Reihenfolge(const std::vector<std::string_view>& byte
         texte.push_back(text(i));
         schluessel.push_back(kollator.sortKey(texte.back()));
     }
-    Ordne(
-        folge, schluessel,
-        [](const QCollatorSortKey& a, const QCollatorSortKey& b) { return a.compare(b); },
-        [&](std::uint32_t a, std::uint32_t b) { return texte[a] < texte[b]; });
+    // Equal keys in the order of the names' code units, so that the order never depends on
+    // how the names came.
+    std::sort(folge.begin(), folge.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int vergleich = schluessel[a].compare(schluessel[b]);
+        return vergleich != 0 ? vergleich < 0 : texte[a] < texte[b];
+    });
     return folge;
 }
 
@@ -420,10 +411,6 @@ timespec Systemzeit() {
     return jetzt;
 }
 Uhr leseUhr = Systemzeit;
-
-bool GleicheZeit(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
 
 // Reads `pfad` into `bild`. Returns 0 or an errno value.
 int Lies(const QString& pfad, Verzeichnisbild& bild) {

@@ -39,10 +39,6 @@ mode_t Umask() {
     return maske;
 }
 
-bool GleicheZeit(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 class PosixEingabe final : public Eingabe {
 public:
     PosixEingabe(int fd, const struct stat& stand) : fd_(fd), stand_(stand) {}
