@@ -1,3 +1,4 @@
+// The time from the program's start to the first paint of its window, for the start benchmarks.
 #pragma once
 
 #include <QCoreApplication>

@@ -1,7 +1,9 @@
 // The file list's refresh on a large directory (100,000 files, 1,000 of them route files)
 // against a bare read of the same directory.
 
-#include "Listen.h"
+#include "Dateiliste.h"
+#include "DeutscheOrdnung.h"
+#include "Verzeichnislesen.h"
 
 #include <QApplication>
 #include <QDir>

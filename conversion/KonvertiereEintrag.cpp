@@ -1,3 +1,4 @@
+// The conversion of one Kelro5 route item into one Kelro6 record.
 #include "KonvertiereEintrag.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// The conversion of one route item into one record, and the record's pieces.
 #pragma once
 
 #include <cstring>

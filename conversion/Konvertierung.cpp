@@ -1,3 +1,4 @@
+// Converting a whole file: lines in, records out, the output put in place only when complete.
 #include "Konvertierung.h"
 
 #include "KonvertiereEintrag.h"

@@ -1,3 +1,4 @@
+// Converting a whole route file, and what came of it.
 #pragma once
 
 #include "Dateien.h"

@@ -1,3 +1,4 @@
+// The run behind "Konvertiere": checks, the question before replacing, messages.
 #include "Konvertierungslauf.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The run behind "Konvertiere", with what it needs from the window, and its texts.
 #pragma once
 
 #include "Dateien.h"

@@ -1,3 +1,4 @@
+// Reading the input line by line in constant memory, finding each item's span on the way.
 #include "ZeilenLeser.h"
 
 #include "KonvertiereEintrag.h"

@@ -1,3 +1,4 @@
+// The line reader of the input: line ends, byte-order marks, the end-of-file mark.
 #pragma once
 
 #include "Dateien.h"

@@ -1,8 +1,7 @@
-#pragma once
-
 // Helpers for tests of conversion runs on real files: a window that only holds the two paths,
 // reading files back, listing a directory with its hidden entries, mounting small file
 // systems of their own, and running a case as a user without the rights of root.
+#pragma once
 
 #include "Konvertierungslauf.h"
 

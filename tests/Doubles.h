@@ -1,7 +1,6 @@
-#pragma once
-
 // Test doubles for the runtime services: scripted message boxes, inputs and outputs in
 // memory, and a file system that records its calls and can be made to fail.
+#pragma once
 
 #include "Dateien.h"
 #include "Meldungen.h"

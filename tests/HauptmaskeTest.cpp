@@ -1,3 +1,4 @@
+// Tests of the main window: its controls, their handlers, a whole conversion by keyboard.
 #include "Hauptmaske.h"
 #include "Anwendung.h"
 #include "Doubles.h"

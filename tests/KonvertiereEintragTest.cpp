@@ -1,3 +1,4 @@
+// Tests of the conversion of one route item.
 #include "KonvertiereEintrag.h"
 
 #include <gtest/gtest.h>

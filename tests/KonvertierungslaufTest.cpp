@@ -1,3 +1,4 @@
+// Tests of the conversion run: reference files, checks, questions and messages.
 #include "Konvertierungslauf.h"
 #include "Doubles.h"
 

@@ -1,7 +1,14 @@
-#include "Listen.h"
+// Tests of the list controls, the directory reading, German order and patterns.
+#include "Beschriftung.h"
+#include "Dateiliste.h"
+#include "DeutscheOrdnung.h"
 #include "Doubles.h"
+#include "Laufwerksliste.h"
+#include "Muster.h"
 #include "QtHilfen.h"
 #include "QtMeldungen.h"
+#include "Verzeichnislesen.h"
+#include "Verzeichnisliste.h"
 
 #include <QCollator>
 #include <QMessageBox>

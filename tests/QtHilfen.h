@@ -1,7 +1,6 @@
-#pragma once
-
 // Helpers for the widget tests: German locale and offscreen platform before the
 // application starts, and mouse work on list entries.
+#pragma once
 
 #include <QAbstractItemView>
 #include <QDir>

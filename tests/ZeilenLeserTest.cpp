@@ -1,3 +1,4 @@
+// Tests of the line reader: line ends, marks, long lines in pieces, read errors.
 #include "ZeilenLeser.h"
 #include "Doubles.h"
 #include "KonvertiereEintrag.h"

@@ -1,3 +1,4 @@
+// The program's start: the application, its window and its message boxes.
 #include "Anwendung.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// The program's start: the application, its window and its message boxes.
 #pragma once
 
 #include "Dateien.h"

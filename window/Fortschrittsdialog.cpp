@@ -1,3 +1,4 @@
+// The progress dialog of a long conversion, with "Abbrechen".
 #include "Fortschrittsdialog.h"
 
 #include <QCoreApplication>

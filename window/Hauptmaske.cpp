@@ -1,6 +1,8 @@
+// The main window: its controls, their places, and the handlers of the lists and buttons.
 #include "Hauptmaske.h"
 
 #include "Fortschrittsdialog.h"
+#include "Startort.h"
 
 #include <QComboBox>
 #include <QFileInfo>

@@ -1,9 +1,13 @@
+// The main window Hauptmaske, its controls and handlers.
 #pragma once
 
+#include "Beschriftung.h"
 #include "Dateien.h"
+#include "Dateiliste.h"
 #include "Konvertierungslauf.h"
-#include "Listen.h"
+#include "Laufwerksliste.h"
 #include "Meldungen.h"
+#include "Verzeichnisliste.h"
 
 #include <QIcon>
 #include <QWidget>

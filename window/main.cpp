@@ -1,3 +1,4 @@
+// The program: shows the main window and runs until it is closed.
 #include "Anwendung.h"
 
 #include <QApplication>

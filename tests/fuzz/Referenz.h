@@ -1,8 +1,7 @@
-#pragma once
-
 // A deliberately plain reference of the conversion, written from the rules and not from
 // the fast code: drop the end-of-file mark, split into lines, skip blank ones, cut fields 12
 // and 13.
+#pragma once
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Message boxes as modal Qt dialogs, and the end of the program through the event loop.
 #pragma once
 
 #include "Meldungen.h"

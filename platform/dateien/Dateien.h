@@ -1,4 +1,7 @@
+// The file operations a conversion run relies on, and their implementation on this machine.
 #pragma once
+
+#include "Fehlertext.h"
 
 #include <QString>
 
@@ -7,17 +10,10 @@
 #include <ctime>
 #include <memory>
 
-// Error number for an entry that exists but is neither a regular file nor a directory
-// (a FIFO, a device, a socket, a dangling symbolic link). All other numbers are errno values.
-inline constexpr int KeineGewoehnlicheDatei = -1;
-
 // True if two time stamps of the file system are the same to the nanosecond.
 inline bool GleicheZeit(const timespec& a, const timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
-
-// The operating system's reason for an error number, in German.
-QString Fehlertext(int fehlernummer);
 
 // What stands at a path.
 struct Fund {

@@ -1,3 +1,4 @@
+// The questions and messages to the user, and the end of the program, as the program sees them.
 #pragma once
 
 #include <QString>

@@ -1,3 +1,4 @@
+// Message boxes built as QMessageBox over the window, and the end through the event loop.
 #include "QtMeldungen.h"
 
 #include <QApplication>

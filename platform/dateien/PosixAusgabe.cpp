@@ -1,0 +1,170 @@
+// Writing the output aside and putting it in place of the target: by a rename, or in place.
+#include "PosixAusgabe.h"
+
+#include "AnOrt.h"
+#include "Benennen.h"
+#include "Deskriptor.h"
+#include "Metadaten.h"
+#include "Signalwache.h"
+#include "Temporaerdateien.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace {
+mode_t Umask() {
+    const mode_t maske = ::umask(0);
+    ::umask(maske);
+    return maske;
+}
+} // namespace
+
+PosixAusgabe::PosixAusgabe(int verzeichnis, int fd, QByteArray temporaer, QByteArray name,
+                           QString verzeichnisAnzeige)
+    : verzeichnis_(verzeichnis), fd_(fd), temporaer_(std::move(temporaer)), name_(std::move(name)),
+      verzeichnisAnzeige_(std::move(verzeichnisAnzeige)) {
+    wache::Beginne();
+    if (!temporaer_.isEmpty())
+        wache::Merke(verzeichnis_, temporaer_);
+}
+PosixAusgabe::~PosixAusgabe() {
+    if (fd_ >= 0)
+        Schliesse(fd_);
+    if (!uebernommen_ && !temporaer_.isEmpty())
+        ::unlinkat(verzeichnis_, temporaer_.constData(), 0);
+    wache::Beende();
+    Schliesse(verzeichnis_);
+}
+
+int PosixAusgabe::Schreibe(const char* daten, std::size_t laenge) {
+    while (laenge > 0) {
+        const ssize_t n = ::write(fd_, daten, laenge);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        daten += n;
+        laenge -= static_cast<std::size_t>(n);
+        geschrieben_ += static_cast<std::uint64_t>(n);
+    }
+    // Start writing what is written so far to disk while the conversion goes on, so
+    // that the flush at the end has little left to wait for. Only a hint: errors show
+    // up in that flush.
+    if (geschrieben_ - angestossen_ >= Anstossblock) {
+        ::sync_file_range(fd_, static_cast<off_t>(angestossen_),
+                          static_cast<off_t>(geschrieben_ - angestossen_), SYNC_FILE_RANGE_WRITE);
+        angestossen_ = geschrieben_;
+    }
+    return 0;
+}
+
+int PosixAusgabe::Uebernehmen(bool ersetzen) {
+    if (uebernommen_)
+        return 0;
+    if (!gesichert_) {
+        if (::fdatasync(fd_) != 0)
+            return errno;
+        gesichert_ = true;
+    }
+    struct stat alt {};
+    if (::fstatat(verzeichnis_, name_.constData(), &alt, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            return errno;
+        if (::fchmod(fd_, 0666 & ~Umask()) != 0 || ::fsync(fd_) != 0)
+            return errno;
+        const int fehler = Platziere(name_);
+        if (fehler == 0) {
+            Fertig();
+            return 0;
+        }
+        if (fehler != EEXIST)
+            return fehler;
+        // Another program created the file meanwhile.
+        if (::fstatat(verzeichnis_, name_.constData(), &alt, AT_SYMLINK_NOFOLLOW) != 0)
+            return errno;
+    }
+    if (!ersetzen)
+        return EEXIST;
+    if (!S_ISREG(alt.st_mode))
+        return S_ISDIR(alt.st_mode) ? EISDIR : KeineGewoehnlicheDatei;
+    if (::faccessat(verzeichnis_, name_.constData(), W_OK, AT_EACCESS) != 0)
+        return errno;
+
+    // A file with other names, or whose owner this process cannot give the new file, is
+    // rewritten in place: every name shows the new content, the owner stays.
+    bool anOrt = alt.st_nlink > 1;
+    if (!anOrt && ::fchown(fd_, alt.st_uid, alt.st_gid) != 0) {
+        if (errno != EPERM)
+            return errno;
+        anOrt = true;
+    }
+    if (anOrt)
+        return SchreibeAnOrt();
+    if (::fchmod(fd_, alt.st_mode & 07777) != 0)
+        return errno;
+    if (const int fehler = KopiereAttribute(verzeichnis_, name_, fd_); fehler != 0)
+        return fehler;
+    if (::fsync(fd_) != 0)
+        return errno;
+    if (temporaer_.isEmpty()) {
+        int fehler = EEXIST;
+        for (int versuch = 0; versuch < 100 && fehler == EEXIST; ++versuch) {
+            temporaer_ = Temporaername(name_);
+            wache::Merke(verzeichnis_, temporaer_);
+            fehler = Benenne(fd_, verzeichnis_, temporaer_);
+        }
+        if (fehler != 0) {
+            wache::Vergiss();
+            temporaer_.clear();
+            return fehler;
+        }
+    }
+    if (::renameat(verzeichnis_, temporaer_.constData(), verzeichnis_, name_.constData()) != 0)
+        return errno;
+    Fertig();
+    return 0;
+}
+
+// Gives the finished file the name `ziel`, which must be free. Returns 0 or an errno value.
+int PosixAusgabe::Platziere(const QByteArray& ziel) {
+    if (temporaer_.isEmpty())
+        return Benenne(fd_, verzeichnis_, ziel);
+    const int fehler = BenenneUm(verzeichnis_, temporaer_, ziel);
+    if (fehler == 0) {
+        wache::Vergiss();
+        temporaer_.clear();
+    }
+    return fehler;
+}
+
+// Writes the new content into the existing target. The complete new content first gets a
+// visible name beside it and keeps it until the target is rewritten and flushed, so that a
+// complete copy exists at every moment; after a failure Kopie names it.
+int PosixAusgabe::SchreibeAnOrt() {
+    QByteArray kopie;
+    int fehler = EEXIST;
+    for (int nummer = 1; nummer < 100 && fehler == EEXIST; ++nummer) {
+        kopie = name_ + ".neu" + (nummer > 1 ? QByteArray::number(nummer) : QByteArray());
+        fehler = Platziere(kopie);
+    }
+    if (fehler != 0)
+        return fehler;
+    ::fsync(verzeichnis_);
+    kopie_ = verzeichnisAnzeige_ + PfadText(kopie);
+
+    if (fehler = UeberschreibeAmOrt(verzeichnis_, name_, fd_); fehler != 0)
+        return fehler;
+    ::unlinkat(verzeichnis_, kopie.constData(), 0);
+    kopie_.clear();
+    Fertig();
+    return 0;
+}
+
+// The new content is in place: the directory entry is made durable. A failure here loses
+// nothing that is not already in place, so it is not reported.
+void PosixAusgabe::Fertig() {
+    uebernommen_ = true;
+    wache::Vergiss();
+    ::fsync(verzeichnis_);
+}

@@ -1,0 +1,48 @@
+// The output of a conversion: written aside, then put in place of the target.
+#pragma once
+
+#include "Dateien.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// The output is written to a file without a name in the target's directory (where the file
+// system offers that), so that nothing is left behind even if the process is killed; it gets
+// a name only when it is complete, and at once takes the target's place. Elsewhere it is
+// written to a hidden temporary file beside the target, locked while it is written, so that
+// a later run can tell a leftover of a killed run from the file of a live one. Every name is
+// relative to the target's directory, opened once at the start.
+class PosixAusgabe final : public Ausgabe {
+public:
+    // Takes the descriptors of the target's directory and of the file being written;
+    // `temporaer` is that file's name, empty while it has none.
+    PosixAusgabe(int verzeichnis, int fd, QByteArray temporaer, QByteArray name,
+                 QString verzeichnisAnzeige);
+    ~PosixAusgabe() override;
+    PosixAusgabe(const PosixAusgabe&) = delete;
+    PosixAusgabe& operator=(const PosixAusgabe&) = delete;
+
+    int Schreibe(const char* daten, std::size_t laenge) override;
+    int Uebernehmen(bool ersetzen) override;
+    QString Kopie() const override { return kopie_; }
+
+private:
+    int Platziere(const QByteArray& ziel);
+    int SchreibeAnOrt();
+    void Fertig();
+
+    static constexpr std::uint64_t Anstossblock = std::uint64_t{8} << 20;
+
+    int verzeichnis_;
+    int fd_;
+    QByteArray temporaer_; // empty while the file has no name of its own
+    QByteArray name_;
+    QString verzeichnisAnzeige_; // the directory as the user named it, with a separator
+    QString kopie_;
+    bool uebernommen_ = false;
+    bool gesichert_ = false;
+    std::uint64_t geschrieben_ = 0;
+    std::uint64_t angestossen_ = 0;
+};

@@ -1,0 +1,122 @@
+// The file operations of a conversion run on this machine: looking at the output path,
+// telling two names of one file apart, opening the input and starting the output.
+#include "Dateien.h"
+
+#include "Deskriptor.h"
+#include "PosixAusgabe.h"
+#include "PosixEingabe.h"
+#include "Temporaerdateien.h"
+
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+Fund PosixDateisystem::Pruefe(const QString& pfad) {
+    const QByteArray name = Bytes(pfad);
+    struct stat eintrag {};
+    if (::lstat(name.constData(), &eintrag) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            return {Fund::Art::Nichts, 0};
+        return {Fund::Art::Fehler, errno};
+    }
+    if (S_ISLNK(eintrag.st_mode) && ::stat(name.constData(), &eintrag) != 0)
+        return {Fund::Art::Anderes, KeineGewoehnlicheDatei};
+    if (S_ISDIR(eintrag.st_mode))
+        return {Fund::Art::Anderes, EISDIR};
+    if (!S_ISREG(eintrag.st_mode))
+        return {Fund::Art::Anderes, KeineGewoehnlicheDatei};
+    // Write protection, by permissions, ACL or a read-only file system, is respected.
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
+        return {Fund::Art::Anderes, errno};
+    return {Fund::Art::Datei, 0};
+}
+
+bool PosixDateisystem::Dieselbe(const QString& a, const QString& b) {
+    struct stat sa {};
+    struct stat sb {};
+    if (::stat(Bytes(a).constData(), &sa) != 0 || ::stat(Bytes(b).constData(), &sb) != 0)
+        return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+Geoeffnet<Eingabe> PosixDateisystem::OeffneEingabe(const QString& pfad) {
+    // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it is refused below.
+    const int fd = ::open(Bytes(pfad).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {nullptr, errno};
+    struct stat eintrag {};
+    if (::fstat(fd, &eintrag) != 0) {
+        const int fehler = errno;
+        Schliesse(fd);
+        return {nullptr, fehler};
+    }
+    if (!S_ISREG(eintrag.st_mode)) {
+        Schliesse(fd);
+        return {nullptr, S_ISDIR(eintrag.st_mode) ? EISDIR : KeineGewoehnlicheDatei};
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        const int fehler = errno;
+        Schliesse(fd);
+        return {nullptr, fehler};
+    }
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return {std::make_unique<PosixEingabe>(fd, eintrag), 0};
+}
+
+Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
+    QByteArray ziel = Bytes(pfad);
+    QString anzeige = pfad;
+    struct stat eintrag {};
+    const bool vorhanden = ::lstat(ziel.constData(), &eintrag) == 0;
+    if (vorhanden && S_ISLNK(eintrag.st_mode)) {
+        // The link stays; its target gets the new content.
+        char aufgeloest[PATH_MAX];
+        if (::realpath(ziel.constData(), aufgeloest) == nullptr)
+            return {nullptr, errno};
+        ziel = aufgeloest;
+        anzeige = PfadText(ziel);
+        if (::stat(ziel.constData(), &eintrag) != 0)
+            return {nullptr, errno};
+    }
+    if (vorhanden && !S_ISREG(eintrag.st_mode))
+        return {nullptr, S_ISDIR(eintrag.st_mode) ? EISDIR : KeineGewoehnlicheDatei};
+
+    const qsizetype schnitt = ziel.lastIndexOf('/');
+    const QByteArray verzeichnisPfad = schnitt < 0    ? QByteArray(".")
+                                       : schnitt == 0 ? QByteArray("/")
+                                                      : ziel.left(schnitt);
+    const QByteArray name = ziel.mid(schnitt + 1);
+    if (name.isEmpty())
+        return {nullptr, EISDIR};
+    const int verzeichnis = ::open(verzeichnisPfad.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (verzeichnis < 0)
+        return {nullptr, errno};
+    RaeumeAuf(verzeichnis);
+
+    QByteArray temporaer;
+    int fd = ::openat(verzeichnis, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        for (int versuch = 0; versuch < 100; ++versuch) {
+            temporaer = Temporaername(name);
+            fd = ::openat(verzeichnis, temporaer.constData(),
+                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd >= 0 || errno != EEXIST)
+                break;
+        }
+    }
+    if (fd < 0) {
+        const int fehler = errno;
+        Schliesse(verzeichnis);
+        return {nullptr, fehler};
+    }
+    // Held while the file is written; where a file system has no locks, leftovers stay.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    const qsizetype anzeigeSchnitt = anzeige.lastIndexOf(QLatin1Char('/'));
+    return {std::make_unique<PosixAusgabe>(verzeichnis, fd, std::move(temporaer), name,
+                                           anzeige.left(anzeigeSchnitt + 1)),
+            0};
+}

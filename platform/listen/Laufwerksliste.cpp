@@ -1,0 +1,67 @@
+// The drive list and its reading of the mounted volumes.
+#include "Laufwerksliste.h"
+
+#include "Fokus.h"
+#include "Listenhilfen.h"
+#include "Symbole.h"
+
+#include <QDir>
+#include <QSignalBlocker>
+
+Laufwerksliste::Laufwerksliste(Laufwerksquelle quelle, QWidget* eltern)
+    : Laufwerksliste(quelle, quelle(), QDir::currentPath(), eltern) {}
+
+Laufwerksliste::Laufwerksliste(Laufwerksquelle quelle, const QList<Laufwerk>& laufwerke,
+                               const QString& start, QWidget* eltern)
+    : QComboBox(eltern), quelle_(std::move(quelle)) {
+    ZeigeFokusAn(this);
+    fuelle(laufwerke);
+    zeigeLaufwerkVon(start);
+    connect(this, &QComboBox::currentIndexChanged, this, &Laufwerksliste::Change);
+}
+
+void Laufwerksliste::fuelle(const QList<Laufwerk>& laufwerke) {
+    const QSignalBlocker sperre(this);
+    clear();
+    const QIcon symbol = LaufwerkSymbol();
+    for (const Laufwerk& laufwerk : laufwerke) {
+        const QString text = laufwerk.name.isEmpty()
+                                 ? laufwerk.wurzel
+                                 : QStringLiteral("%1  [%2]").arg(laufwerk.wurzel, laufwerk.name);
+        addItem(symbol, text, laufwerk.wurzel);
+    }
+}
+
+void Laufwerksliste::paintEvent(QPaintEvent* ereignis) {
+    QComboBox::paintEvent(ereignis);
+    ZeichneFokusrahmen(this);
+}
+
+void Laufwerksliste::showPopup() {
+    // Volumes come and go (a stick plugged in): read them again before showing them.
+    const QString vorher = drive();
+    fuelle(quelle_());
+    zeigeLaufwerkVon(vorher);
+    QComboBox::showPopup();
+}
+
+QString Laufwerksliste::drive() const {
+    return currentData().toString();
+}
+
+void Laufwerksliste::zeigeLaufwerkVon(const QString& pfad) {
+    const QString sauber = Sauber(pfad);
+    int bester = -1;
+    qsizetype laenge = -1;
+    for (int i = 0; i < count(); ++i) {
+        const QString wurzel = itemData(i).toString();
+        const bool enthaelt = wurzel == QStringLiteral("/") || sauber == wurzel ||
+                              sauber.startsWith(wurzel + QLatin1Char('/'));
+        if (enthaelt && wurzel.size() > laenge) {
+            bester = i;
+            laenge = wurzel.size();
+        }
+    }
+    const QSignalBlocker sperre(this);
+    setCurrentIndex(bester);
+}

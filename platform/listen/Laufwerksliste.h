@@ -1,0 +1,36 @@
+// The drive list: "/" and the mounted volumes, read again whenever it is opened.
+#pragma once
+
+#include "Laufwerke.h"
+
+#include <QComboBox>
+#include <QList>
+#include <QString>
+
+// A drive list. Its drive is the mount point of the selected volume.
+class Laufwerksliste : public QComboBox {
+    Q_OBJECT
+public:
+    // Shows the drive of the working directory.
+    explicit Laufwerksliste(Laufwerksquelle quelle = SystemLaufwerke, QWidget* eltern = nullptr);
+    // Starts with `laufwerke`, read from `quelle` already (several lists can share one
+    // reading), showing the drive of `start`; reads `quelle` again whenever opened.
+    Laufwerksliste(Laufwerksquelle quelle, const QList<Laufwerk>& laufwerke, const QString& start,
+                   QWidget* eltern);
+
+    QString drive() const;
+    // Selects the volume that holds `pfad`, without a change notification.
+    void zeigeLaufwerkVon(const QString& pfad);
+
+signals:
+    // The user (or the program) selected another drive.
+    void Change();
+
+protected:
+    void showPopup() override;
+    void paintEvent(QPaintEvent* ereignis) override;
+
+private:
+    void fuelle(const QList<Laufwerk>& laufwerke);
+    Laufwerksquelle quelle_;
+};

@@ -1,0 +1,116 @@
+// The directory list: reading, opening a directory by double-click or Enter, and Change.
+#include "Verzeichnisliste.h"
+
+#include "Fokus.h"
+#include "Listenhilfen.h"
+#include "Startort.h"
+#include "Symbole.h"
+#include "Verzeichnislesen.h"
+
+#include <QKeyEvent>
+#include <QStyledItemDelegate>
+
+namespace {
+constexpr int PfadRolle = Qt::UserRole;
+constexpr int EbeneRolle = Qt::UserRole + 1;
+constexpr int Einrueckung = 10; // pixels per level of the directory chain
+
+// Indents each directory by its level in the chain.
+class Einrueckender final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* maler, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem eingerueckt(option);
+        eingerueckt.rect.adjust(index.data(EbeneRolle).toInt() * Einrueckung, 0, 0, 0);
+        QStyledItemDelegate::paint(maler, eingerueckt, index);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize groesse = QStyledItemDelegate::sizeHint(option, index);
+        groesse.rwidth() += index.data(EbeneRolle).toInt() * Einrueckung;
+        return groesse;
+    }
+};
+} // namespace
+
+Verzeichnisliste::Verzeichnisliste(const QString& start, QWidget* eltern)
+    : QListWidget(eltern), ordnerOffen_(OrdnerOffenSymbol()), ordnerZu_(OrdnerZuSymbol()) {
+    ZeigeFokusAn(this);
+    setViewportMargins(Fokusrand, Fokusrand, Fokusrand, Fokusrand);
+    setItemDelegate(new Einrueckender(this));
+    setIconSize(QSize(16, 16));
+    setUniformItemSizes(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(this, &QListWidget::itemDoubleClicked, this, &Verzeichnisliste::oeffne);
+    lies(NaechstesLesbares(start));
+}
+
+bool Verzeichnisliste::setPath(const QString& pfad) {
+    const QString sauber = Sauber(pfad);
+    if (sauber == pfad_)
+        return true;
+    if (!lies(sauber))
+        return false;
+    emit Change();
+    return true;
+}
+
+void Verzeichnisliste::refresh() {
+    if (!lies(pfad_)) {
+        // The directory is gone or closed to us: show the nearest one that can be read. That
+        // is a move like any other, and those who follow the list hear of it.
+        if (lies(NaechstesLesbares(pfad_)))
+            emit Change();
+    }
+}
+
+bool Verzeichnisliste::lies(const QString& pfad) {
+    Namen gelesen;
+    if (const int fehler =
+            LiesSortiert(pfad, QStringLiteral("*"), Eintragsart::Verzeichnis, gelesen);
+        fehler != 0) {
+        Melde(meldungen_, window(), Listenfehler(pfad, fehler));
+        return false;
+    }
+    const QStringList unter = gelesen->alle();
+
+    pfad_ = pfad;
+    clear();
+    const auto neu = [this](const QIcon& symbol, const QString& name, const QString& ziel,
+                            int ebene) {
+        auto* eintrag = new QListWidgetItem(symbol, name, this);
+        eintrag->setData(PfadRolle, ziel);
+        eintrag->setData(EbeneRolle, ebene);
+        return eintrag;
+    };
+    QListWidgetItem* aktuell = neu(ordnerOffen_, QStringLiteral("/"), QStringLiteral("/"), 0);
+    QString bisher;
+    int ebene = 0;
+    for (const QString& teil : pfad.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        bisher += QLatin1Char('/') + teil;
+        aktuell = neu(ordnerOffen_, teil, bisher, ++ebene);
+    }
+    const QString basis = pfad == QStringLiteral("/") ? QString() : pfad;
+    for (const QString& name : unter)
+        neu(ordnerZu_, name, basis + QLatin1Char('/') + name, ebene + 1);
+    setCurrentItem(aktuell);
+    return true;
+}
+
+void Verzeichnisliste::oeffne(QListWidgetItem* eintrag) {
+    if (eintrag != nullptr)
+        setPath(eintrag->data(PfadRolle).toString());
+}
+
+bool Verzeichnisliste::event(QEvent* ereignis) {
+    return MitFokusrahmen(this, ereignis, QListWidget::event(ereignis));
+}
+
+void Verzeichnisliste::keyPressEvent(QKeyEvent* ereignis) {
+    if (IstEnter(ereignis) && currentItem() != nullptr) {
+        oeffne(currentItem());
+        return;
+    }
+    QListWidget::keyPressEvent(ereignis);
+}

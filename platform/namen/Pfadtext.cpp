@@ -1,0 +1,105 @@
+// Decoding and encoding of file names that keeps bytes which are no UTF-8.
+#include "Pfadtext.h"
+
+namespace {
+constexpr char16_t Ersatzanfang = 0xDC80; // U+DC80..U+DCFF stand for the bytes 0x80..0xFF
+
+// The length of the valid UTF-8 sequence that starts at `i`, or 0 if none does.
+qsizetype Utf8Laenge(QByteArrayView b, qsizetype i) {
+    const auto u = [&](qsizetype k) { return static_cast<unsigned char>(b[k]); };
+    const unsigned char c = u(i);
+    if (c < 0x80)
+        return 1;
+    const auto folge = [&](qsizetype k) { return k < b.size() && (u(k) & 0xC0u) == 0x80u; };
+    if (c >= 0xC2 && c <= 0xDF)
+        return folge(i + 1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!folge(i + 1) || !folge(i + 2))
+            return 0;
+        const unsigned char c1 = u(i + 1);
+        if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0)) // overlong, surrogates
+            return 0;
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!folge(i + 1) || !folge(i + 2) || !folge(i + 3))
+            return 0;
+        const unsigned char c1 = u(i + 1);
+        if ((c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 >= 0x90))
+            return 0;
+        return 4;
+    }
+    return 0;
+}
+
+bool IstErsatz(char16_t c) {
+    return c >= Ersatzanfang && c <= 0xDCFF;
+}
+} // namespace
+
+QString PfadText(QByteArrayView bytes) {
+    QString text;
+    qsizetype gut = 0; // start of the valid run not yet decoded
+    qsizetype i = 0;
+    const auto schliesseAb = [&] {
+        if (i > gut)
+            text += QString::fromUtf8(bytes.sliced(gut, i - gut));
+    };
+    while (i < bytes.size()) {
+        const qsizetype laenge = Utf8Laenge(bytes, i);
+        if (laenge > 0) {
+            i += laenge;
+            continue;
+        }
+        schliesseAb();
+        text += QChar(
+            static_cast<char16_t>(Ersatzanfang + static_cast<unsigned char>(bytes[i]) - 0x80));
+        gut = ++i;
+    }
+    if (gut == 0)
+        return QString::fromUtf8(bytes);
+    schliesseAb();
+    return text;
+}
+
+QByteArray PfadBytes(const QString& text) {
+    if (!HatFremdeBytes(text))
+        return text.toUtf8();
+    QByteArray bytes;
+    bytes.reserve(text.size() * 3);
+    qsizetype gut = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        // A lone low surrogate only: one after a high surrogate is half of a character.
+        if (IstErsatz(c) && (i == 0 || !text[i - 1].isHighSurrogate())) {
+            bytes += QStringView(text).sliced(gut, i - gut).toUtf8();
+            bytes += static_cast<char>(c - Ersatzanfang + 0x80);
+            gut = i + 1;
+        }
+    }
+    bytes += QStringView(text).sliced(gut).toUtf8();
+    return bytes;
+}
+
+bool HatFremdeBytes(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (IstErsatz(text[i].unicode()) && (i == 0 || !text[i - 1].isHighSurrogate()))
+            return true;
+    }
+    return false;
+}
+
+QString Anzeigeform(const QString& text) {
+    if (!HatFremdeBytes(text))
+        return text;
+    QString anzeige;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (IstErsatz(c) && (i == 0 || !text[i - 1].isHighSurrogate()))
+            anzeige +=
+                QStringLiteral("\\x") + QString::number(c - Ersatzanfang + 0x80, 16).toUpper();
+        else
+            anzeige += text[i];
+    }
+    return anzeige;
+}
