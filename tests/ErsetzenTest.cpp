@@ -197,8 +197,10 @@ TEST_F(Ersetzen, SchreibschutzUndFremderBesitzer) {
             ASSERT_EQ(meldungen.meldungen.size(), 1u);
             EXPECT_EQ(meldungen.meldungen[0].prompt,
                       QStringLiteral("Die Ausgabedatei „%1“ kann nicht geschrieben werden:\n"
-                                     "Zugriff verweigert\n\nEs wurde nichts geschrieben.")
-                          .arg(pfad));
+                                     "%2\n\nEs wurde nichts geschrieben.")
+                          .arg(pfad, pfad == geschuetzt
+                                         ? QStringLiteral("Die Datei ist schreibgeschützt")
+                                         : QStringLiteral("Zugriff verweigert")));
             EXPECT_EQ(Lies(pfad), "alter Inhalt");
         }
         meldungen.meldungen.clear();
@@ -283,6 +285,17 @@ TEST_F(Ersetzen, EingabeDieSichWaehrendDesLesensAendertWirdNichtKonvertiert) {
              QFile f(ein);
              f.open(QIODevice::ReadWrite);
              f.write(anders);
+         }},
+        {"gleich lang neu geschrieben, Zeit zurückgesetzt",
+         [&] {
+             QByteArray anders = original;
+             anders.replace("Berlin", "Bremen");
+             QFile f(ein);
+             f.open(QIODevice::ReadWrite);
+             f.write(anders);
+             f.close();
+             const timespec zurueck[2] = {{1000000000, 0}, {1000000000, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, a.constData(), zurueck, 0), 0);
          }},
     };
     for (const auto& [name, aendere] : aenderungen) {

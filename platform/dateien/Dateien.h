@@ -36,8 +36,8 @@ public:
     virtual std::int64_t Lies(char* ziel, std::size_t max) = 0;
     // Size of the file at opening, for progress; 0 if unknown.
     virtual std::uint64_t Groesse() const = 0;
-    // False if the file was changed since it was opened (its size, its modification time,
-    // or which file it is), so that what was read may mix two versions of it.
+    // False if the file was changed since it was opened (its size, its modification or
+    // status change time, or which file it is), so that what was read may mix two versions.
     virtual bool Unveraendert() const = 0;
 };
 
@@ -68,7 +68,8 @@ class Dateisystem {
 public:
     virtual ~Dateisystem() = default;
     // What stands at `pfad`; "*" and "?" are ordinary characters. A file that this process
-    // may not write counts as Anderes with the reason.
+    // may not write, or that is write-protected for everyone, counts as Anderes with the
+    // reason; so does a link that FolgeVerknuepfungen does not follow.
     virtual Fund Pruefe(const QString& pfad) = 0;
     // True if both paths name the same existing file.
     virtual bool Dieselbe(const QString& a, const QString& b) = 0;
@@ -76,7 +77,8 @@ public:
     virtual Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) = 0;
     // Starts a new file that takes the place of `pfad` on Uebernehmen, in the directory that
     // `pfad` names now, even if that is renamed meanwhile. A symbolic link at `pfad` keeps
-    // pointing at its target, which gets the new content. A replaced file keeps its owner,
+    // pointing at its target, which gets the new content, if the link belongs to this user
+    // or to the owner of its directory (else FremdeVerknuepfung). A replaced file keeps its owner,
     // group, permissions, ACL, extended attributes and hard links.
     virtual Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) = 0;
 };

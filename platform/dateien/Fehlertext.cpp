@@ -9,6 +9,11 @@ QString Fehlertext(int fehlernummer) {
     switch (fehlernummer) {
     case KeineGewoehnlicheDatei:
         return QStringLiteral("Keine gewöhnliche Datei");
+    case Schreibgeschuetzt:
+        return QStringLiteral("Die Datei ist schreibgeschützt");
+    case FremdeVerknuepfung:
+        return QStringLiteral("Eine symbolische Verknüpfung, die ein anderer Benutzer angelegt "
+                              "hat, wird nicht verfolgt");
     case ENOENT:
         return QStringLiteral("Datei oder Verzeichnis nicht gefunden");
     case EACCES:

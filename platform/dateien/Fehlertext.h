@@ -6,6 +6,11 @@
 // Error number for an entry that exists but is neither a regular file nor a directory
 // (a FIFO, a device, a socket, a dangling symbolic link). All other numbers are errno values.
 inline constexpr int KeineGewoehnlicheDatei = -1;
+// A file whose mode grants writing to no one: not replaced, not even by root.
+inline constexpr int Schreibgeschuetzt = -2;
+// A symbolic link at the output path that belongs neither to this user nor to the owner of
+// its directory: not followed.
+inline constexpr int FremdeVerknuepfung = -3;
 
 // The reason for an error number, in German.
 QString Fehlertext(int fehlernummer);

@@ -2,6 +2,7 @@
 #include "PosixAusgabe.h"
 
 #include "AnOrt.h"
+#include "Ausgabepfad.h"
 #include "Benennen.h"
 #include "Deskriptor.h"
 #include "Metadaten.h"
@@ -88,8 +89,8 @@ int PosixAusgabe::Uebernehmen(bool ersetzen) {
         return EEXIST;
     if (!S_ISREG(alt.st_mode))
         return S_ISDIR(alt.st_mode) ? EISDIR : KeineGewoehnlicheDatei;
-    if (::faccessat(verzeichnis_, name_.constData(), W_OK, AT_EACCESS) != 0)
-        return errno;
+    if (const int fehler = DarfErsetzen(verzeichnis_, name_.constData(), alt); fehler != 0)
+        return fehler;
 
     // A file with other names, or whose owner this process cannot give the new file, is
     // rewritten in place: every name shows the new content, the owner stays.

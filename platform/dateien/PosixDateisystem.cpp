@@ -2,6 +2,7 @@
 // telling two names of one file apart, opening the input and starting the output.
 #include "Dateien.h"
 
+#include "Ausgabepfad.h"
 #include "Deskriptor.h"
 #include "PosixAusgabe.h"
 #include "PosixEingabe.h"
@@ -15,22 +16,27 @@
 #include <sys/stat.h>
 
 Fund PosixDateisystem::Pruefe(const QString& pfad) {
-    const QByteArray name = Bytes(pfad);
+    QByteArray name;
+    if (const int fehler = FolgeVerknuepfungen(Bytes(pfad), name); fehler != 0) {
+        if (fehler == ENOTDIR)
+            return {Fund::Art::Nichts, 0};
+        const bool anderes =
+            fehler == KeineGewoehnlicheDatei || fehler == FremdeVerknuepfung || fehler == ELOOP;
+        return {anderes ? Fund::Art::Anderes : Fund::Art::Fehler, fehler};
+    }
     struct stat eintrag {};
     if (::lstat(name.constData(), &eintrag) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
             return {Fund::Art::Nichts, 0};
         return {Fund::Art::Fehler, errno};
     }
-    if (S_ISLNK(eintrag.st_mode) && ::stat(name.constData(), &eintrag) != 0)
-        return {Fund::Art::Anderes, KeineGewoehnlicheDatei};
     if (S_ISDIR(eintrag.st_mode))
         return {Fund::Art::Anderes, EISDIR};
     if (!S_ISREG(eintrag.st_mode))
         return {Fund::Art::Anderes, KeineGewoehnlicheDatei};
     // Write protection, by permissions, ACL or a read-only file system, is respected.
-    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) != 0)
-        return {Fund::Art::Anderes, errno};
+    if (const int fehler = DarfErsetzen(AT_FDCWD, name.constData(), eintrag); fehler != 0)
+        return {Fund::Art::Anderes, fehler};
     return {Fund::Art::Datei, 0};
 }
 
@@ -68,20 +74,13 @@ Geoeffnet<Eingabe> PosixDateisystem::OeffneEingabe(const QString& pfad) {
 }
 
 Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
-    QByteArray ziel = Bytes(pfad);
-    QString anzeige = pfad;
+    // A link at the output stays; its target gets the new content.
+    QByteArray ziel;
+    if (const int fehler = FolgeVerknuepfungen(Bytes(pfad), ziel); fehler != 0)
+        return {nullptr, fehler};
+    const QString anzeige = ziel == Bytes(pfad) ? pfad : PfadText(ziel);
     struct stat eintrag {};
     const bool vorhanden = ::lstat(ziel.constData(), &eintrag) == 0;
-    if (vorhanden && S_ISLNK(eintrag.st_mode)) {
-        // The link stays; its target gets the new content.
-        char aufgeloest[PATH_MAX];
-        if (::realpath(ziel.constData(), aufgeloest) == nullptr)
-            return {nullptr, errno};
-        ziel = aufgeloest;
-        anzeige = PfadText(ziel);
-        if (::stat(ziel.constData(), &eintrag) != 0)
-            return {nullptr, errno};
-    }
     if (vorhanden && !S_ISREG(eintrag.st_mode))
         return {nullptr, S_ISDIR(eintrag.st_mode) ? EISDIR : KeineGewoehnlicheDatei};
 

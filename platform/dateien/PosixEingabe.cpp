@@ -21,5 +21,7 @@ bool PosixEingabe::Unveraendert() const {
     struct stat jetzt {};
     return ::fstat(fd_, &jetzt) == 0 && jetzt.st_dev == stand_.st_dev &&
            jetzt.st_ino == stand_.st_ino && jetzt.st_size == stand_.st_size &&
-           GleicheZeit(jetzt.st_mtim, stand_.st_mtim);
+           GleicheZeit(jetzt.st_mtim, stand_.st_mtim) &&
+           // A modification time can be set back; the status change time cannot.
+           GleicheZeit(jetzt.st_ctim, stand_.st_ctim);
 }

@@ -1,0 +1,61 @@
+// Following trusted links at the output path, and the write protection of a file to replace.
+#include "Ausgabepfad.h"
+
+#include "Fehlertext.h"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+QByteArray Verzeichnis(const QByteArray& pfad) {
+    const qsizetype schnitt = pfad.lastIndexOf('/');
+    return schnitt < 0 ? QByteArray(".") : schnitt == 0 ? QByteArray("/") : pfad.left(schnitt);
+}
+
+// The rule the kernel applies to links in sticky directories that everyone may write, here
+// applied everywhere: a link is followed if it belongs to this user or to the directory's
+// owner, who could have put anything there anyway.
+bool Vertrauenswuerdig(const QByteArray& link, const struct stat& stand) {
+    if (stand.st_uid == ::geteuid())
+        return true;
+    struct stat verzeichnis {};
+    return ::stat(Verzeichnis(link).constData(), &verzeichnis) == 0 &&
+           verzeichnis.st_uid == stand.st_uid;
+}
+} // namespace
+
+int FolgeVerknuepfungen(const QByteArray& pfad, QByteArray& ziel) {
+    ziel = pfad;
+    for (int schritt = 0;; ++schritt) {
+        struct stat stand {};
+        if (::lstat(ziel.constData(), &stand) != 0) {
+            if (errno == ENOENT && schritt > 0)
+                return KeineGewoehnlicheDatei;
+            return errno == ENOENT ? 0 : errno;
+        }
+        if (!S_ISLNK(stand.st_mode))
+            return 0;
+        if (schritt == 40) // as many as the kernel follows
+            return ELOOP;
+        if (!Vertrauenswuerdig(ziel, stand))
+            return FremdeVerknuepfung;
+        QByteArray inhalt(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(ziel.constData(), inhalt.data(), PATH_MAX);
+        if (n < 0)
+            return errno;
+        if (n >= PATH_MAX)
+            return ENAMETOOLONG;
+        inhalt.truncate(n);
+        ziel = inhalt.startsWith('/') ? inhalt : Verzeichnis(ziel) + '/' + inhalt;
+    }
+}
+
+int DarfErsetzen(int verzeichnis, const char* name, const struct stat& stand) {
+    if ((stand.st_mode & 0222) == 0)
+        return Schreibgeschuetzt;
+    if (::faccessat(verzeichnis, name, W_OK, AT_EACCESS) != 0)
+        return errno;
+    return 0;
+}

@@ -1,0 +1,202 @@
+// Tests of where an output may go: write-protected files and symbolic links that others put
+// at the output path.
+#include "Ausgabepfad.h"
+#include "Dateihilfen.h"
+#include "Doubles.h"
+#include "Konvertierungslauf.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class Ausgabepfad : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        // Cases that run as another user reach into it.
+        ASSERT_EQ(::chmod(Pfadbytes(tmp.path()).constData(), 0777), 0);
+        ein = Pfad(QStringLiteral("ein.rte"));
+        SchreibeDatei(ein, Routendatei(100));
+        ASSERT_EQ(::chmod(Pfadbytes(ein).constData(), 0644), 0);
+    }
+
+    QString Pfad(const QString& name) const { return tmp.filePath(name); }
+
+    // A whole run into `aus`, answering "Ja" if asked; returns the messages shown.
+    std::vector<Meldung> Starte(const QString& aus) {
+        AufzeichnendeMeldungen meldungen;
+        meldungen.antworten = {AntwortJa};
+        Fenster fenster;
+        fenster.eingabe = ein;
+        fenster.ausgabe = aus;
+        PosixDateisystem dateien;
+        FuehreKonvertierungAus(fenster, meldungen, dateien);
+        return meldungen.meldungen;
+    }
+
+    static QString Abgelehnt(const QString& aus, const QString& grund) {
+        return QStringLiteral("Die Ausgabedatei „%1“ kann nicht geschrieben werden:\n%2\n\n"
+                              "Es wurde nichts geschrieben.")
+            .arg(aus, grund);
+    }
+
+    QTemporaryDir tmp;
+    QString ein;
+};
+
+bool IstRoot() {
+    return ::geteuid() == 0;
+}
+
+// A file whose mode grants writing to no one is write-protected for every user, root too, as
+// rm and editors treat it; a file that only its owner or its group may write is not.
+TEST_F(Ausgabepfad, SchreibgeschuetztFuerJedenNutzer) {
+    struct Fall {
+        mode_t modus;
+        bool geschuetzt;
+    };
+    const Fall faelle[] = {{0444, true},  {0400, true},  {0555, true},
+                           {0644, false}, {0200, false}, {0460, false}};
+    const auto pruefe = [&](const char* wer) {
+        for (const Fall& fall : faelle) {
+            SCOPED_TRACE(std::string(wer) + ", Modus " + std::to_string(fall.modus));
+            const QString aus = Pfad(QStringLiteral("aus-%1-%2.rte")
+                                         .arg(QString::fromLatin1(wer))
+                                         .arg(fall.modus, 0, 8));
+            SchreibeDatei(aus, "alter Inhalt");
+            ASSERT_EQ(::chmod(Pfadbytes(aus).constData(), fall.modus), 0);
+            PosixDateisystem dateien;
+            const Fund fund = dateien.Pruefe(aus);
+            if (fall.geschuetzt) {
+                EXPECT_EQ(fund.art, Fund::Art::Anderes);
+                EXPECT_EQ(fund.fehlernummer, Schreibgeschuetzt);
+                const std::vector<Meldung> meldungen = Starte(aus);
+                ASSERT_EQ(meldungen.size(), 1u);
+                EXPECT_EQ(meldungen[0].prompt,
+                          Abgelehnt(aus, QStringLiteral("Die Datei ist schreibgeschützt")));
+                EXPECT_EQ(Lies(aus), "alter Inhalt");
+            } else if (IstRoot() || (fall.modus & 0200) != 0) {
+                EXPECT_EQ(fund.art, Fund::Art::Datei);
+                EXPECT_EQ(fund.fehlernummer, 0);
+            } else {
+                // Writable by its group only: not by its owner.
+                EXPECT_EQ(fund.art, Fund::Art::Anderes);
+                EXPECT_EQ(fund.fehlernummer, EACCES);
+            }
+        }
+    };
+    pruefe("selbst");
+    AlsNutzer([&] { pruefe("niemand"); });
+    EXPECT_EQ(Eintraege(tmp.path()).filter(QStringLiteral("konvertierung")), QStringList());
+}
+
+// A link at the output path is followed only if it belongs to the user running the program
+// or to the owner of the directory it stands in, link after link: another user's link in a
+// directory everyone may write would otherwise let that user choose which file root replaces.
+TEST_F(Ausgabepfad, VerknuepfungenAndererWerdenNichtVerfolgt) {
+    if (!IstRoot()) {
+        if (std::getenv("CI") != nullptr)
+            FAIL() << "Der Fall braucht die Rechte von root (lchown)";
+        GTEST_SKIP() << "braucht root";
+    }
+    ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("privat"))));
+    ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("offen"))));
+    ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("fremdes"))));
+    const QString geheim = Pfad(QStringLiteral("privat/geheim.rte"));
+    ASSERT_EQ(::chmod(Pfadbytes(Pfad(QStringLiteral("offen"))).constData(), 01777), 0);
+    ASSERT_EQ(::chown(Pfadbytes(Pfad(QStringLiteral("fremdes"))).constData(), Niemand, Niemand), 0);
+
+    // `link` in `verzeichnis`, pointing at `ziel`, owned by `besitzer`.
+    const auto verknuepfe = [&](const QString& link, const QString& ziel, uid_t besitzer) {
+        QFile::remove(link);
+        ASSERT_EQ(::symlink(Pfadbytes(ziel).constData(), Pfadbytes(link).constData()), 0);
+        ASSERT_EQ(::lchown(Pfadbytes(link).constData(), besitzer, besitzer), 0);
+    };
+    struct Fall {
+        const char* name;
+        std::function<void(const QString& link)> lege;
+        bool folgt;
+    };
+    const Fall faelle[] = {
+        {"fremder Link im offenen Verzeichnis",
+         [&](const QString& link) { verknuepfe(link, geheim, Niemand); }, false},
+        {"eigener Link im offenen Verzeichnis",
+         [&](const QString& link) { verknuepfe(link, geheim, ::geteuid()); }, true},
+        {"eigener Link auf einen fremden Link",
+         [&](const QString& link) {
+             const QString zwischen = Pfad(QStringLiteral("offen/zwischen.rte"));
+             verknuepfe(zwischen, geheim, Niemand);
+             verknuepfe(link, zwischen, ::geteuid());
+         },
+         false},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        SchreibeDatei(geheim, "alter Inhalt");
+        ASSERT_EQ(::chmod(Pfadbytes(geheim).constData(), 0600), 0);
+        const QString link = Pfad(QStringLiteral("offen/aus.rte"));
+        fall.lege(link);
+        QByteArray ziel;
+        const int fehler = FolgeVerknuepfungen(Pfadbytes(link), ziel);
+        PosixDateisystem dateien;
+        const Fund fund = dateien.Pruefe(link);
+        const std::vector<Meldung> meldungen = Starte(link);
+        if (fall.folgt) {
+            EXPECT_EQ(fehler, 0);
+            EXPECT_EQ(ziel, Pfadbytes(geheim));
+            EXPECT_EQ(fund.art, Fund::Art::Datei);
+            ASSERT_FALSE(meldungen.empty());
+            EXPECT_EQ(meldungen.back().prompt, Texte::Beendet);
+            EXPECT_NE(Lies(geheim), "alter Inhalt");
+        } else {
+            EXPECT_EQ(fehler, FremdeVerknuepfung);
+            EXPECT_EQ(fund.art, Fund::Art::Anderes);
+            EXPECT_EQ(fund.fehlernummer, FremdeVerknuepfung);
+            ASSERT_EQ(meldungen.size(), 1u);
+            EXPECT_EQ(meldungen[0].prompt,
+                      Abgelehnt(link, QStringLiteral("Eine symbolische Verknüpfung, die ein "
+                                                     "anderer Benutzer angelegt hat, wird nicht "
+                                                     "verfolgt")));
+            EXPECT_EQ(Lies(geheim), "alter Inhalt");
+            // The file layer refuses it too, should the check before the run be passed by.
+            PosixDateisystem direkt;
+            EXPECT_EQ(direkt.ErzeugeAusgabe(link).fehlernummer, FremdeVerknuepfung);
+        }
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+
+    // A link that the directory's owner put there is that owner's choice: followed.
+    const QString link = Pfad(QStringLiteral("fremdes/aus.rte"));
+    SchreibeDatei(geheim, "alter Inhalt");
+    verknuepfe(link, geheim, Niemand);
+    QByteArray ziel;
+    EXPECT_EQ(FolgeVerknuepfungen(Pfadbytes(link), ziel), 0);
+    EXPECT_EQ(ziel, Pfadbytes(geheim));
+}
+
+// Links that lead nowhere or in a circle are no file to replace, and no path that does not
+// exist yet is one either.
+TEST_F(Ausgabepfad, VerknuepfungOhneZiel) {
+    const QString tot = Pfad(QStringLiteral("tot.rte"));
+    const QString kreis = Pfad(QStringLiteral("kreis.rte"));
+    ASSERT_EQ(::symlink("nirgends", Pfadbytes(tot).constData()), 0);
+    ASSERT_EQ(::symlink("kreis.rte", Pfadbytes(kreis).constData()), 0);
+    QByteArray ziel;
+    EXPECT_EQ(FolgeVerknuepfungen(Pfadbytes(tot), ziel), KeineGewoehnlicheDatei);
+    EXPECT_EQ(FolgeVerknuepfungen(Pfadbytes(kreis), ziel), ELOOP);
+    const QString neu = Pfad(QStringLiteral("neu.rte"));
+    EXPECT_EQ(FolgeVerknuepfungen(Pfadbytes(neu), ziel), 0);
+    EXPECT_EQ(ziel, Pfadbytes(neu));
+    PosixDateisystem dateien;
+    EXPECT_EQ(dateien.Pruefe(kreis).art, Fund::Art::Anderes);
+    EXPECT_EQ(dateien.Pruefe(tot).art, Fund::Art::Anderes);
+    EXPECT_EQ(dateien.Pruefe(neu).art, Fund::Art::Nichts);
+}
+
+} // namespace
