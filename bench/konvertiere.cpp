@@ -7,6 +7,7 @@
 #include "Dateien.h"
 #include "Konvertierung.h"
 #include "Konvertierungslauf.h"
+#include "Pfadtext.h"
 
 #include <QString>
 
@@ -17,8 +18,8 @@ int main(int argc, char* argv[]) {
         std::fputs("Aufruf: konvertiere-bench EINGABE AUSGABE\n", stderr);
         return 2;
     }
-    const QString eingabe = QString::fromLocal8Bit(argv[1]);
-    const QString ausgabe = QString::fromLocal8Bit(argv[2]);
+    const QString eingabe = PfadText(argv[1]);
+    const QString ausgabe = PfadText(argv[2]);
     PosixDateisystem dateien;
     const Konvertierungsergebnis ergebnis =
         KonvertiereDatei(dateien, eingabe, ausgabe, {}, [] { return true; });
