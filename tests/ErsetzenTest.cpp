@@ -6,6 +6,7 @@
 #include "Dateihilfen.h"
 #include "Doubles.h"
 #include "Konvertierungslauf.h"
+#include "Temporaerdateien.h"
 
 #include <gtest/gtest.h>
 
@@ -408,7 +409,8 @@ TEST_F(Ersetzen, ResteGetoeteterLaeufeRaeumtDerNaechsteLaufWeg) {
     rest.removeAll(QStringLiteral("aus.rte"));
     ASSERT_EQ(rest.size(), 1) << "ein getöteter Lauf hinterlässt seine Datei";
 
-    const QString lebend = verzeichnis + QStringLiteral("/.x.rte.konvertierung-Lebend");
+    const QString lebendName = QString::fromUtf8(Temporaername("x.rte"));
+    const QString lebend = verzeichnis + QLatin1Char('/') + lebendName;
     const QString fremd = verzeichnis + QStringLiteral("/.aus.rte.Ab12Cd");
     SchreibeDatei(lebend, "ein laufender Lauf");
     SchreibeDatei(fremd, "ein anderes Programm");
@@ -423,8 +425,7 @@ TEST_F(Ersetzen, ResteGetoeteterLaeufeRaeumtDerNaechsteLaufWeg) {
     Starte(aus);
     ErwarteBeendet();
     EXPECT_EQ(Lies(aus), Erwartet());
-    EXPECT_EQ(Eintraege(verzeichnis), QStringList({QStringLiteral(".aus.rte.Ab12Cd"),
-                                                   QStringLiteral(".x.rte.konvertierung-Lebend"),
+    EXPECT_EQ(Eintraege(verzeichnis), QStringList({QStringLiteral(".aus.rte.Ab12Cd"), lebendName,
                                                    QStringLiteral("aus.rte")}));
     ::close(sperre);
 }

@@ -3,9 +3,7 @@
 
 #include "Deskriptor.h"
 
-#include <algorithm>
-#include <cctype>
-#include <ctime>
+#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,47 +11,137 @@
 #include <sys/stat.h>
 
 namespace {
-// The program's temporary files: "." + the target's name (shortened) + this + 6 characters.
 constexpr std::string_view Kennzeichen = ".konvertierung-";
-constexpr int Zufallszeichen = 6;
-// A leftover younger than this may belong to a writer that has not taken its lock yet.
-constexpr time_t Schonfrist = 2;
+constexpr std::string_view Endung = ".tmp";
+constexpr std::size_t Zufallszeichen = 16;
+constexpr std::size_t Pruefzeichen = 4;
+// The longest name the usual file systems take, in bytes (ext4, tmpfs, btrfs, XFS); FAT and
+// exFAT count UTF-16 units, of which a name has never more than it has bytes.
+constexpr std::size_t LaengsterName = 255;
+constexpr std::size_t Zusatz =
+    1 + Kennzeichen.size() + Zufallszeichen + Pruefzeichen + Endung.size();
 
-QByteArray Zufall() {
-    static const char zeichen[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::string_view Zeichen =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
+bool IstZeichen(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+}
+
+// The check characters of the random part: FNV-1a of its bytes, in base 62.
+std::string Pruefung(std::string_view zufall) {
+    std::uint32_t h = 2166136261u;
+    for (char c : zufall) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 16777619u;
+    }
+    std::string text(Pruefzeichen, ' ');
+    for (char& c : text) {
+        c = Zeichen[h % Zeichen.size()];
+        h /= static_cast<std::uint32_t>(Zeichen.size());
+    }
+    return text;
+}
+
+std::string Zufall() {
     unsigned char roh[Zufallszeichen] = {};
     if (::getrandom(roh, sizeof roh, 0) != static_cast<ssize_t>(sizeof roh)) {
-        static unsigned zaehler = 0;
-        const unsigned mix = static_cast<unsigned>(::getpid()) * 2654435761u ^
-                             static_cast<unsigned>(std::time(nullptr)) ^ (++zaehler * 40503u);
-        for (int i = 0; i < Zufallszeichen; ++i)
-            roh[i] = static_cast<unsigned char>(mix >> (4 * i));
+        // Without the kernel's random numbers: the time, the process and a counter, mixed.
+        static std::uint64_t zaehler = 0;
+        timespec t{};
+        ::clock_gettime(CLOCK_REALTIME, &t);
+        std::uint64_t x = static_cast<std::uint64_t>(t.tv_nsec) ^
+                          (static_cast<std::uint64_t>(t.tv_sec) << 30) ^
+                          (static_cast<std::uint64_t>(::getpid()) << 48) ^ ++zaehler;
+        for (unsigned char& b : roh) {
+            x += 0x9E3779B97F4A7C15u;
+            std::uint64_t z = x;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+            b = static_cast<unsigned char>(z ^ (z >> 31));
+        }
     }
-    QByteArray text;
-    for (unsigned char c : roh)
-        text += zeichen[c % (sizeof zeichen - 1)];
+    std::string text;
+    for (unsigned char b : roh)
+        text += Zeichen[b % Zeichen.size()];
     return text;
+}
+
+// The first bytes of `name`, at most `hoechstens`, ending between two UTF-8 characters.
+QByteArray Anfang(const QByteArray& name, std::size_t hoechstens) {
+    if (static_cast<std::size_t>(name.size()) <= hoechstens)
+        return name;
+    auto schnitt = static_cast<qsizetype>(hoechstens);
+    // Back over the continuation bytes (10xxxxxx) of a character cut in two, at most three of
+    // them: bytes that are no UTF-8 are cut anywhere.
+    for (int i = 0;
+         i < 3 && schnitt > 0 && (static_cast<unsigned char>(name[schnitt]) & 0xC0) == 0x80; ++i)
+        --schnitt;
+    return name.left(schnitt);
+}
+
+// True if `st` is what a killed run of this user leaves: a regular file of one name, its own,
+// not changed since `grenze`.
+bool Verwaist(const struct stat& st, uid_t nutzer, std::time_t grenze) {
+    return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == nutzer && st.st_mtime < grenze;
+}
+
+bool Dieselbe(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Removes the entry `name` of `verzeichnis` if it is a leftover. The name is looked at first
+// without opening anything; the file opened is the one looked at; it is locked, so that no
+// live run holds it; and just before it goes its name still names that very file.
+void EntferneWennRest(int verzeichnis, const char* name, uid_t nutzer, std::time_t grenze) {
+    struct stat eintrag {};
+    if (::fstatat(verzeichnis, name, &eintrag, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !Verwaist(eintrag, nutzer, grenze))
+        return;
+    const int fd =
+        ::openat(verzeichnis, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat offen {};
+    if (::fstat(fd, &offen) == 0 && Dieselbe(offen, eintrag) && Verwaist(offen, nutzer, grenze) &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        struct stat zuletzt {};
+        if (::fstatat(verzeichnis, name, &zuletzt, AT_SYMLINK_NOFOLLOW) == 0 &&
+            Dieselbe(zuletzt, offen) && Verwaist(zuletzt, nutzer, grenze))
+            ::unlinkat(verzeichnis, name, 0);
+    }
+    Schliesse(fd);
 }
 
 } // namespace
 
 QByteArray Temporaername(const QByteArray& name) {
-    // The hidden name stays within the length limit of a name.
-    return '.' + name.left(200) + QByteArray(Kennzeichen.data(), Kennzeichen.size()) + Zufall();
+    const std::string zufall = Zufall();
+    return '.' + Anfang(name, LaengsterName - Zusatz) +
+           QByteArray(Kennzeichen.data(), static_cast<qsizetype>(Kennzeichen.size())) +
+           QByteArray::fromStdString(zufall + Pruefung(zufall)) +
+           QByteArray(Endung.data(), static_cast<qsizetype>(Endung.size()));
 }
 
 bool IstTemporaername(std::string_view name) {
-    if (name.size() < 1 + Kennzeichen.size() + Zufallszeichen || name.front() != '.')
+    // At least one byte of the target's name.
+    if (name.size() < Zusatz + 1 || name.size() > LaengsterName || name.front() != '.' ||
+        !name.ends_with(Endung))
         return false;
-    const std::string_view ende = name.substr(name.size() - Zufallszeichen);
-    const std::string_view kennzeichen =
-        name.substr(name.size() - Zufallszeichen - Kennzeichen.size(), Kennzeichen.size());
-    return kennzeichen == Kennzeichen &&
-           std::all_of(ende.begin(), ende.end(), [](char c) { return std::isalnum(c) != 0; });
+    name.remove_suffix(Endung.size());
+    const std::string_view pruefung = name.substr(name.size() - Pruefzeichen);
+    name.remove_suffix(Pruefzeichen);
+    const std::string_view zufall = name.substr(name.size() - Zufallszeichen);
+    name.remove_suffix(Zufallszeichen);
+    if (!name.ends_with(Kennzeichen))
+        return false;
+    for (char c : zufall) {
+        if (!IstZeichen(c))
+            return false;
+    }
+    return Pruefung(zufall) == pruefung;
 }
 
-// Removes the temporary files that runs of this program left in the directory `verzeichnis`
-// when they were killed: those that no live run holds locked. Nothing else is touched.
 void RaeumeAuf(int verzeichnis) {
     const int kopie = ::dup(verzeichnis);
     if (kopie < 0)
@@ -64,19 +152,11 @@ void RaeumeAuf(int verzeichnis) {
         return;
     }
     ::rewinddir(liste);
-    const time_t jetzt = std::time(nullptr);
+    const uid_t nutzer = ::geteuid();
+    const std::time_t grenze = std::time(nullptr) - Schonfrist;
     while (const dirent* eintrag = ::readdir(liste)) {
-        if (!IstTemporaername(eintrag->d_name))
-            continue;
-        const int fd = ::openat(verzeichnis, eintrag->d_name,
-                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st {};
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_mtime + Schonfrist < jetzt &&
-            ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(verzeichnis, eintrag->d_name, 0);
-        Schliesse(fd);
+        if (IstTemporaername(eintrag->d_name))
+            EntferneWennRest(verzeichnis, eintrag->d_name, nutzer, grenze);
     }
     ::closedir(liste);
 }

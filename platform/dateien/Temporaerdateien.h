@@ -4,14 +4,26 @@
 
 #include <QByteArray>
 
+#include <ctime>
 #include <string_view>
 
-// A new hidden name for a temporary file beside the file `name`.
+// A temporary file is named "." + the start of the target's name + ".konvertierung-" + 16
+// random letters and digits + 4 that check them + ".tmp": at most 255 bytes, the limit of
+// the strictest usual file system, and cut only between two characters of the target's name.
 QByteArray Temporaername(const QByteArray& name);
 
-// True if `name` has the form of Temporaername.
+// True if `name` has the form Temporaername gives, check characters included; a name a person
+// chose has it by chance once in about fifteen million.
 bool IstTemporaername(std::string_view name);
 
-// Removes the temporary files that runs of this program left in the directory `verzeichnis`
-// when they were killed: those that no live run holds locked. Nothing else is touched.
+// A leftover younger than this is kept: it may be the file of a live run that has just
+// created it and not yet locked it, or of a run on another machine that does not see this
+// machine's locks; such a run writes its file continuously, so its time stays fresh.
+inline constexpr std::time_t Schonfrist = 10 * 60;
+
+// Removes from the directory `verzeichnis` what runs of this program that were killed left
+// there, and only what is certainly such a leftover: an entry with a name of the form of
+// Temporaername that is a regular file of one name, owned by the user this process runs as,
+// locked by no one, and not changed for the Schonfrist. Before a file goes, its name is looked
+// at once more, so that only the very file that was checked is removed.
 void RaeumeAuf(int verzeichnis);
