@@ -102,7 +102,13 @@ public:
     Einhaengung(const Einhaengung&) = delete;
     Einhaengung& operator=(const Einhaengung&) = delete;
     ~Einhaengung() {
-        if (eingehaengt_)
+        if (!eingehaengt_)
+            return;
+        // A FUSE mount through fusermount, which also ends its daemon; the kernel's otherwise.
+        const bool fuseAus =
+            fuse_ &&
+            std::system(("fusermount -u -z " + Zitiert(punkt_) + " 2>/dev/null").c_str()) == 0;
+        if (!fuseAus)
             ::umount2(Pfadbytes(punkt_).constData(), MNT_DETACH);
     }
 
@@ -125,15 +131,73 @@ public:
     // `quelle` once more at `punkt` through FUSE (bindfs): a file system without unnamed
     // temporary files, as network shares and FUSE mounts are.
     bool Fuse(const QString& quelle, const QString& punkt) {
-        punkt_ = punkt;
-        if (!QDir().mkpath(quelle) || !QDir().mkpath(punkt)) {
+        if (!QDir().mkpath(quelle)) {
             grund = "kein Verzeichnis";
             return false;
         }
-        const std::string befehl =
-            "bindfs '" + quelle.toStdString() + "' '" + punkt.toStdString() + "' 2>/dev/null";
-        if (std::system(befehl.c_str()) != 0) {
-            grund = "bindfs ließ sich nicht einhängen";
+        return HaengeFuseEin("bindfs " + Zitiert(quelle) + ' ' + Zitiert(punkt), punkt, "bindfs");
+    }
+
+    // A new FAT file system (a stick as it comes from the shop) in the image file `abbild`,
+    // mounted at `punkt` by fusefat, which reads and writes the image itself.
+    bool Fat(const QString& abbild, const QString& punkt) {
+        return NeuesAbbild(abbild, "mkfs.vfat") &&
+               HaengeFuseEin("fusefat -o rw+ " + Zitiert(abbild) + ' ' + Zitiert(punkt), punkt,
+                             "fusefat");
+    }
+
+#ifdef KONV_FUSE_OHNE_BLOCKGERAET
+    // A new exFAT file system in the image file `abbild`, mounted at `punkt` by exfat-fuse.
+    // exfat-fuse asks the kernel for a mount of a block device; the preloaded library turns
+    // that into a plain FUSE mount, so that it works on the image file without a loop device.
+    bool Exfat(const QString& abbild, const QString& punkt) {
+        return NeuesAbbild(abbild, "mkfs.exfat") &&
+               HaengeFuseEin("LD_PRELOAD=" + Zitiert(QStringLiteral(KONV_FUSE_OHNE_BLOCKGERAET)) +
+                                 " mount.exfat-fuse " + Zitiert(abbild) + ' ' + Zitiert(punkt),
+                             punkt, "exfat-fuse");
+    }
+#endif
+
+    std::string grund;
+
+private:
+    static std::string Zitiert(const QString& pfad) {
+        std::string text = "'";
+        for (const char c : pfad.toStdString()) {
+            if (c == '\'')
+                text += "'\\''";
+            else
+                text += c;
+        }
+        return text + "'";
+    }
+
+    // An image file of 32 MiB with a file system that `mkfs` makes in it.
+    bool NeuesAbbild(const QString& abbild, const char* mkfs) {
+        QFile datei(abbild);
+        if (!datei.open(QIODevice::WriteOnly | QIODevice::Truncate) || !datei.resize(32 << 20)) {
+            grund = "kein Abbild";
+            return false;
+        }
+        datei.close();
+        if (std::system((std::string(mkfs) + ' ' + Zitiert(abbild) + " >/dev/null 2>&1").c_str()) !=
+            0) {
+            grund = std::string(mkfs) + " schlug fehl";
+            return false;
+        }
+        return true;
+    }
+
+    // Runs `befehl`, which mounts a FUSE file system at `punkt`, and checks that it did.
+    bool HaengeFuseEin(const std::string& befehl, const QString& punkt, const char* programm) {
+        punkt_ = punkt;
+        fuse_ = true;
+        if (!QDir().mkpath(punkt)) {
+            grund = "kein Verzeichnis";
+            return false;
+        }
+        if (std::system((befehl + " >/dev/null 2>&1").c_str()) != 0) {
+            grund = std::string(programm) + " ließ sich nicht einhängen";
             return false;
         }
         eingehaengt_ = true;
@@ -146,11 +210,9 @@ public:
         return true;
     }
 
-    std::string grund;
-
-private:
     QString punkt_;
     bool eingehaengt_ = false;
+    bool fuse_ = false;
 };
 
 // Under CI a test that cannot mount what it needs fails; elsewhere it is skipped.

@@ -1,0 +1,242 @@
+// Conversions onto sticks: FAT (fusefat) and exFAT (exfat-fuse) file systems in image files,
+// and a FUSE mount of a directory (bindfs), none of them with unnamed temporary files. A new
+// output, a replaced one, the longest names, and what a killed run leaves there.
+
+#include "Dateihilfen.h"
+#include "Doubles.h"
+#include "Konvertierungslauf.h"
+#include "Temporaerdateien.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdint>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+// Texts in the failures as text.
+static void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+enum class Art { Fat, Exfat, Bindfs };
+
+struct Datentraeger {
+    const char* name;
+    Art art;
+    bool umlaute; // names with characters beyond ASCII
+};
+
+void PrintTo(const Datentraeger& datentraeger, std::ostream* os) {
+    *os << datentraeger.name;
+}
+
+std::string Name(const testing::TestParamInfo<Datentraeger>& info) {
+    std::string name;
+    for (const char c : std::string(info.param.name)) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0)
+            name += c;
+    }
+    return name;
+}
+
+QByteArray Mal(const QByteArray& stueck, int anzahl) {
+    QByteArray text;
+    for (int i = 0; i < anzahl; ++i)
+        text += stueck;
+    return text;
+}
+
+// Starts a conversion into `aus` in a child and kills it with SIGKILL in the middle of
+// writing, as a crash or a power cut of the program would.
+void ToeteMittenImSchreiben(const QString& ein, const QString& aus) {
+    int mitten[2];
+    ASSERT_EQ(::pipe(mitten), 0);
+    const pid_t kind = ::fork();
+    ASSERT_GE(kind, 0);
+    if (kind == 0) {
+        ::close(mitten[0]);
+        int berichte = 0;
+        PosixDateisystem echt;
+        KonvertiereDatei(
+            echt, ein, aus,
+            [&](std::uint64_t, std::uint64_t) {
+                if (++berichte == 2) {
+                    char c = 'x';
+                    [[maybe_unused]] const auto n = ::write(mitten[1], &c, 1);
+                    for (;;)
+                        ::pause();
+                }
+                return true;
+            },
+            [] { return true; });
+        ::_exit(1);
+    }
+    ::close(mitten[1]);
+    char c = 0;
+    EXPECT_EQ(::read(mitten[0], &c, 1), 1) << "der Lauf endete, bevor er schrieb";
+    ::close(mitten[0]);
+    ::kill(kind, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+class Wechseldatentraeger : public testing::TestWithParam<Datentraeger> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        ein = tmp.filePath(QStringLiteral("ein.rte"));
+        SchreibeDatei(ein, Routendatei(3 << 20));
+        verzeichnis = tmp.filePath(QStringLiteral("stick"));
+        switch (GetParam().art) {
+        case Art::Fat:
+            KONV_EINHAENGEN(stick.Fat(tmp.filePath(QStringLiteral("fat.img")), verzeichnis), stick);
+            break;
+        case Art::Exfat:
+            KONV_EINHAENGEN(stick.Exfat(tmp.filePath(QStringLiteral("exfat.img")), verzeichnis),
+                            stick);
+            break;
+        case Art::Bindfs:
+            KONV_EINHAENGEN(stick.Fuse(tmp.filePath(QStringLiteral("unten")), verzeichnis), stick);
+            break;
+        }
+    }
+
+    QString Auf(const QString& name) const { return verzeichnis + QLatin1Char('/') + name; }
+
+    void Starte(const QString& aus) {
+        fenster.eingabe = ein;
+        fenster.ausgabe = aus;
+        meldungen.meldungen.clear();
+        FuehreKonvertierungAus(fenster, meldungen, dateien);
+    }
+
+    void ErwarteBeendet() {
+        ASSERT_FALSE(meldungen.meldungen.empty());
+        EXPECT_EQ(meldungen.meldungen.back().prompt, Texte::Beendet);
+        EXPECT_EQ(meldungen.unerwartet, 0);
+    }
+
+    QByteArray Erwartet() const {
+        QByteArray aus;
+        for (qsizetype i = 0, n = Lies(ein).count('\n'); i < n; ++i)
+            aus += "[|][0][10]|||Berlin, Mitte|Brandenburger Tor[0]||\r\n";
+        return aus;
+    }
+
+    QTemporaryDir tmp;
+    QString ein;
+    QString verzeichnis;
+    Einhaengung stick;
+    Fenster fenster;
+    AufzeichnendeMeldungen meldungen;
+    PosixDateisystem dateien;
+};
+
+TEST_P(Wechseldatentraeger, NeueAusgabeUndErsetzenNachJa) {
+    const QString neu = Auf(QStringLiteral("neu.rte"));
+    Starte(neu);
+    ErwarteBeendet();
+    EXPECT_EQ(Lies(neu), Erwartet());
+
+    const QString alt = Auf(QStringLiteral("alt.rte"));
+    SchreibeDatei(alt, "alter Inhalt");
+    meldungen.antworten = {AntwortNein};
+    Starte(alt);
+    ASSERT_EQ(meldungen.meldungen.size(), 1u);
+    EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Existiert);
+    EXPECT_EQ(Lies(alt), "alter Inhalt");
+
+    meldungen.antworten = {AntwortJa};
+    Starte(alt);
+    ErwarteBeendet();
+    EXPECT_EQ(Lies(alt), Erwartet());
+    EXPECT_EQ(Eintraege(verzeichnis),
+              QStringList({QStringLiteral("alt.rte"), QStringLiteral("neu.rte")}));
+}
+
+// A name the file system takes, the program writes, however long: the hidden temporary name
+// beside it is shorter and cuts no character. A name it does not take gets a message and
+// leaves nothing behind.
+TEST_P(Wechseldatentraeger, DieLaengstenNamen) {
+    struct Fall {
+        QByteArray name;
+        bool umlaute;
+    };
+    const std::vector<Fall> faelle = {
+        {"a" + Mal("ä", 110) + ".rte", true},
+        {"a" + Mal("b", 250) + ".rte", false},
+        {"Übersicht " + Mal("é", 100) + ".rte", true},
+    };
+    for (const Fall& fall : faelle) {
+        const QString aus = Auf(QString::fromUtf8(fall.name));
+        SCOPED_TRACE(fall.name.toStdString());
+        const int fd = ::open(Pfadbytes(aus).constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        const bool anlegbar = fd >= 0;
+        if (anlegbar) {
+            ::close(fd);
+            ASSERT_EQ(::unlink(Pfadbytes(aus).constData()), 0);
+        }
+        EXPECT_EQ(anlegbar, GetParam().umlaute || !fall.umlaute) << std::strerror(errno);
+
+        Starte(aus);
+        if (anlegbar) {
+            ErwarteBeendet();
+            EXPECT_EQ(Lies(aus), Erwartet());
+            EXPECT_EQ(Eintraege(verzeichnis), QStringList({QString::fromUtf8(fall.name)}));
+            QFile::remove(aus);
+        } else {
+            ASSERT_EQ(meldungen.meldungen.size(), 1u);
+            EXPECT_TRUE(meldungen.meldungen[0].prompt.contains(aus));
+            EXPECT_TRUE(Eintraege(verzeichnis).isEmpty())
+                << Eintraege(verzeichnis).join(QLatin1Char(' ')).toStdString();
+        }
+    }
+}
+
+// A run killed in the middle of writing leaves its hidden file; the next run into the
+// directory removes it once it is older than the Schonfrist, and keeps a younger one, which
+// may be a live run's on another machine.
+TEST_P(Wechseldatentraeger, RestEinesGetoetetenLaufsGehtBeimNaechstenLauf) {
+    const QString aus = Auf(QStringLiteral("aus.rte"));
+    SchreibeDatei(aus, "alter Inhalt");
+    const auto reste = [&] {
+        QStringList liste = Eintraege(verzeichnis);
+        liste.removeAll(QStringLiteral("aus.rte"));
+        return liste;
+    };
+    ToeteMittenImSchreiben(ein, aus);
+    const QStringList jung = reste();
+    ASSERT_EQ(jung.size(), 1) << "ein getöteter Lauf hinterlässt seine Datei: "
+                              << jung.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(IstTemporaername(jung[0].toStdString())) << jung[0].toStdString();
+    ToeteMittenImSchreiben(ein, aus);
+    QStringList alt = reste();
+    alt.removeAll(jung[0]);
+    ASSERT_EQ(alt.size(), 1) << "auch der zweite";
+    const std::time_t vorher = std::time(nullptr) - Schonfrist - 60;
+    const timespec zeit[2] = {{vorher, 0}, {vorher, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, Pfadbytes(Auf(alt[0])).constData(), zeit, 0), 0);
+    EXPECT_EQ(Lies(aus), "alter Inhalt");
+
+    meldungen.antworten = {AntwortJa};
+    Starte(aus);
+    ErwarteBeendet();
+    EXPECT_EQ(Lies(aus), Erwartet());
+    EXPECT_EQ(Eintraege(verzeichnis), QStringList({jung[0], QStringLiteral("aus.rte")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sticks, Wechseldatentraeger,
+                         testing::Values(Datentraeger{"fusefat", Art::Fat, false},
+                                         Datentraeger{"exfat-fuse", Art::Exfat, true},
+                                         Datentraeger{"bindfs", Art::Bindfs, true}),
+                         Name);
+
+} // namespace
