@@ -175,6 +175,9 @@ Konvertierungsergebnis Fehlschlag(Art art, int fehlernummer = 0) {
 } // namespace
 
 namespace {
+Konvertierungsergebnis Schreibe(ZeilenLeser& leser, const Eingabe& ein, Ausgabe& aus,
+                                const Fortschritt& fortschritt, const Rueckfrage& ersetzen);
+
 Konvertierungsergebnis Konvertiere(Dateisystem& dateien, const QString& eingabe,
                                    const QString& ausgabe, const Fortschritt& fortschritt,
                                    const Rueckfrage& ersetzen) {
@@ -192,27 +195,36 @@ Konvertierungsergebnis Konvertiere(Dateisystem& dateien, const QString& eingabe,
         return Fehlschlag(aus.fehlernummer == ENOMEM ? Art::KeinSpeicher : Art::AusgabeFehler,
                           aus.fehlernummer);
     Konvertierungsergebnis ergebnis =
-        Uebertrage(leser, *aus.datei, fortschritt, ein.datei->Groesse());
+        Schreibe(leser, *ein.datei, *aus.datei, fortschritt, ersetzen);
+    ergebnis.fruehereKopie = aus.datei->FruehereKopie();
+    return ergebnis;
+}
+
+// Converts into `aus` and puts it in place.
+Konvertierungsergebnis Schreibe(ZeilenLeser& leser, const Eingabe& ein, Ausgabe& aus,
+                                const Fortschritt& fortschritt, const Rueckfrage& ersetzen) {
+    Konvertierungsergebnis ergebnis = Uebertrage(leser, aus, fortschritt, ein.Groesse());
     // What was read must be one version of the input, not a mix of two; a line cut off or a
     // read that failed may come from the change itself.
     const bool gelesen = ergebnis.art == Art::Fertig || ergebnis.art == Art::UngueltigerEintrag ||
                          ergebnis.art == Art::EingabeFehler;
-    if (gelesen && !ein.datei->Unveraendert())
+    if (gelesen && !ein.Unveraendert())
         return Fehlschlag(Art::EingabeVeraendert);
     if (ergebnis.art != Art::Fertig)
-        return ergebnis; // the output is discarded with aus
-    int fehler = aus.datei->Uebernehmen(false);
+        return ergebnis; // the output is discarded with it
+    int fehler = aus.Uebernehmen(false);
     if (fehler == EEXIST) {
         // A file stands at the output: the one the caller was asked about, or one that another
         // program created meanwhile.
         if (!ersetzen || !ersetzen())
             return Fehlschlag(Art::Abgebrochen);
-        fehler = aus.datei->Uebernehmen(true);
+        fehler = aus.Uebernehmen(true);
     }
     if (fehler != 0) {
         ergebnis.art = Art::AusgabeFehler;
         ergebnis.fehlernummer = fehler;
-        ergebnis.kopie = aus.datei->Kopie();
+        ergebnis.kopie = aus.Kopie();
+        ergebnis.ziel = aus.Ziel();
     }
     return ergebnis;
 }

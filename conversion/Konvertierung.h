@@ -25,6 +25,8 @@ struct Konvertierungsergebnis {
     std::uint64_t zeile = 0;       // UngueltigerEintrag
     std::uint64_t datensaetze = 0; // records converted
     QString kopie; // AusgabeFehler: where a complete copy of the new content was kept, if any
+    Ausgabe::Zielstand ziel = Ausgabe::Zielstand::Unveraendert; // AusgabeFehler: the old file
+    QString fruehereKopie; // a copy an earlier, ended run left beside the output, if any
 };
 
 // Reports progress now and then: bytes read so far and the input's size. Returning false

@@ -49,13 +49,30 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
                               "frei.\n\n%2")
             .arg(Zitat(eingabe), NichtsGeaendert);
     case Art::AusgabeFehler:
-        if (!ergebnis.kopie.isEmpty())
+        if (!ergebnis.kopie.isEmpty()) {
+            QString text;
+            switch (ergebnis.ziel) {
+            case Ausgabe::Zielstand::Unveraendert:
+                text = QStringLiteral("Die Ausgabedatei %1 konnte nicht überschrieben werden:\n"
+                                      "%2\n\nSie ist unverändert. Die vollständige Konvertierung "
+                                      "liegt in %3.");
+                break;
+            case Ausgabe::Zielstand::Unvollstaendig:
+                text = QStringLiteral("Die Ausgabedatei %1 konnte nicht vollständig überschrieben "
+                                      "werden:\n%2\n\nSie ist unvollständig. Die vollständige "
+                                      "Konvertierung liegt in %3.");
+                break;
+            case Ausgabe::Zielstand::Ungesichert:
+                text = QStringLiteral("Die Ausgabedatei %1 wurde überschrieben, ließ sich aber "
+                                      "nicht sicher auf den Datenträger schreiben:\n%2\n\nWas "
+                                      "von ihr auf dem Datenträger steht, ist ungewiss. Die "
+                                      "vollständige Konvertierung liegt in %3.");
+                break;
+            }
             return MitNamenshinweis(
-                QStringLiteral("Die Ausgabedatei %1 konnte nicht vollständig überschrieben "
-                               "werden:\n%2\n\nSie ist unvollständig. Die vollständige "
-                               "Konvertierung liegt in %3.")
-                    .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer), Zitat(ergebnis.kopie)),
+                text.arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer), Zitat(ergebnis.kopie)),
                 ausgabe);
+        }
         return MitNamenshinweis(
             QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
                 .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer), NichtsGeaendert),
@@ -65,6 +82,24 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
         break;
     }
     return {};
+}
+
+QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QString& ausgabe) {
+    const QString& kopie = ergebnis.fruehereKopie;
+    if (kopie.isEmpty())
+        return {};
+    if (ergebnis.art == Art::Fertig)
+        return QStringLiteral("Neben der Ausgabedatei %1 lag schon vor dieser Konvertierung %2: "
+                              "die vollständige Konvertierung eines früheren Laufs, der beendet "
+                              "wurde, während er %1 an ihrem Ort überschrieb.\n\n%1 ist jetzt "
+                              "vollständig neu geschrieben; %2 wird nicht mehr gebraucht und kann "
+                              "gelöscht werden.")
+            .arg(Zitat(ausgabe), Zitat(kopie));
+    return QStringLiteral("Neben der Ausgabedatei %1 liegt %2: die vollständige Konvertierung "
+                          "eines früheren Laufs, der beendet wurde, während er %1 an ihrem Ort "
+                          "überschrieb. %1 kann seitdem unvollständig sein.\n\nBitte prüfen Sie "
+                          "%1; %2 wird von der Konvertierung weder verwendet noch gelöscht.")
+        .arg(Zitat(ausgabe), Zitat(kopie));
 }
 
 void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen,
@@ -126,6 +161,8 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
     if (anzeige != nullptr)
         anzeige->Schliesse();
 
+    if (const QString hinweis = HinweisFruehereKopie(ergebnis, ausgabe); !hinweis.isEmpty())
+        meldungen.MsgBox(hinweis, StilOK, Texte::TitelHinweis);
     if (ergebnis.art == Art::Abgebrochen)
         return;
     if (ergebnis.art != Art::Fertig) {

@@ -34,6 +34,7 @@ inline const QString TitelExistiert = QStringLiteral("Zieldatei existiert");
 inline const QString Existiert = QStringLiteral("Ausgabedatei existiert bereits. Überschreiben?");
 inline const QString TitelEnde = QStringLiteral("Ende Konvertierung");
 inline const QString Beendet = QStringLiteral("Konvertierung beendet");
+inline const QString TitelHinweis = QStringLiteral("Hinweis");
 inline const QString KeineEingabe =
     QStringLiteral("Es ist keine Eingabedatei gewählt.\n\nBitte wählen Sie die Eingabedatei mit "
                    "einem Doppelklick in der Dateiliste aus.");
@@ -45,6 +46,10 @@ inline const QString KeineAusgabe =
 // The text shown for a failed conversion.
 QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& eingabe,
                       const QString& ausgabe);
+
+// The note on a complete copy that an earlier, ended run left beside the output; empty if
+// there is none.
+QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QString& ausgabe);
 
 // One conversion run, as the "Konvertiere" button starts it: checks the two paths, asks
 // before replacing an existing file, converts, refreshes the output side and reports the end.

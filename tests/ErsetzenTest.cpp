@@ -460,33 +460,55 @@ TEST_F(Ersetzen, OhneUnbenannteDateien) {
                            QStringLiteral("zweiter.rte")}));
 }
 
-// When a file with two names cannot be rewritten in place, the complete new content is kept
-// under a visible name beside it, and the message says where.
-TEST_F(Ersetzen, ScheitertDasUeberschreibenAmOrtBleibtEineVollstaendigeKopie) {
-    Einhaengung klein;
-    const QString verzeichnis = Pfad(QStringLiteral("klein"));
-    // Room for the new content once, not twice.
-    const QByteArray groesse = "size=" + QByteArray::number(Erwartet().size() * 3 / 2);
-    KONV_EINHAENGEN(klein.Tmpfs(verzeichnis, groesse.constData()), klein);
-    const QString aus = verzeichnis + QStringLiteral("/aus.rte");
-    SchreibeDatei(aus, "alter Inhalt");
-    ASSERT_EQ(::link(Pfadbytes(aus).constData(),
-                     Pfadbytes(verzeichnis + QStringLiteral("/zweiter.rte")).constData()),
-              0);
-    meldungen.antworten = {AntwortJa};
-    Starte(aus);
-    ASSERT_EQ(meldungen.meldungen.size(), 2u);
-    const QString kopie = aus + QStringLiteral(".neu");
-    EXPECT_EQ(meldungen.meldungen[1].prompt,
-              QStringLiteral("Die Ausgabedatei „%1“ konnte nicht vollständig überschrieben "
-                             "werden:\nAuf dem Datenträger ist kein Speicherplatz mehr frei\n\n"
-                             "Sie ist unvollständig. Die vollständige Konvertierung liegt in "
-                             "„%2“.")
-                  .arg(aus, kopie));
-    EXPECT_EQ(Lies(kopie), Erwartet());
-    EXPECT_EQ(Eintraege(verzeichnis),
-              QStringList({QStringLiteral("aus.rte"), QStringLiteral("aus.rte.neu"),
-                           QStringLiteral("zweiter.rte")}));
+// A disk too full for the new content leaves a file that is rewritten in place (one with two
+// names, one of another user) byte for byte as it was; the complete new content is kept under
+// a visible name beside it, and the message says both.
+TEST_F(Ersetzen, VollerDatentraegerLaesstDieAmOrtZuSchreibendeDateiUnveraendert) {
+    const qsizetype neu = Erwartet().size();
+    const QByteArray altInhalt = Routendatei(neu * 2 / 5);
+    for (const bool fremd : {false, true}) {
+        SCOPED_TRACE(fremd ? "fremder Besitzer" : "zweiter Name");
+        Einhaengung klein;
+        const QString verzeichnis =
+            Pfad(fremd ? QStringLiteral("klein-fremd") : QStringLiteral("klein"));
+        // Room for the new content and the old file, not for the new content twice.
+        const QByteArray groesse = "size=" + QByteArray::number(neu * 3 / 2) + ",mode=0777";
+        KONV_EINHAENGEN(klein.Tmpfs(verzeichnis, groesse.constData()), klein);
+        const QString aus = verzeichnis + QStringLiteral("/aus.rte");
+        SchreibeDatei(aus, altInhalt);
+        QStringList namen = {QStringLiteral("aus.rte"), QStringLiteral("aus.rte.neu")};
+        if (fremd) {
+            ASSERT_EQ(::chmod(Pfadbytes(aus).constData(), 0666), 0);
+            if (::geteuid() == 0) {
+                ASSERT_EQ(::chown(Pfadbytes(aus).constData(), 1234, 1234), 0);
+            }
+        } else {
+            ASSERT_EQ(::link(Pfadbytes(aus).constData(),
+                             Pfadbytes(verzeichnis + QStringLiteral("/zweiter.rte")).constData()),
+                      0);
+            namen << QStringLiteral("zweiter.rte");
+        }
+        const auto fall = [&] {
+            meldungen.meldungen.clear();
+            meldungen.antworten = {AntwortJa};
+            Starte(aus);
+            ASSERT_EQ(meldungen.meldungen.size(), 2u);
+            const QString kopie = aus + QStringLiteral(".neu");
+            EXPECT_EQ(meldungen.meldungen[1].prompt,
+                      QStringLiteral("Die Ausgabedatei „%1“ konnte nicht überschrieben werden:\n"
+                                     "Auf dem Datenträger ist kein Speicherplatz mehr frei\n\n"
+                                     "Sie ist unverändert. Die vollständige Konvertierung liegt "
+                                     "in „%2“.")
+                          .arg(aus, kopie));
+            EXPECT_TRUE(Lies(aus) == altInhalt) << "die alte Datei ist verändert";
+            EXPECT_TRUE(Lies(kopie) == Erwartet()) << "die Kopie ist nicht vollständig";
+        };
+        if (fremd && ::geteuid() == 0)
+            AlsNutzer(fall);
+        else
+            fall();
+        EXPECT_EQ(Eintraege(verzeichnis), namen);
+    }
 }
 
 } // namespace

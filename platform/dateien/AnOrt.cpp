@@ -3,15 +3,58 @@
 
 #include "Deskriptor.h"
 
+#include <climits>
 #include <fcntl.h>
 #include <memory>
 #include <new>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
-int KopiereInhalt(int von, int nach) {
+namespace {
+constexpr std::size_t Stueck = std::size_t{1} << 20;
+
+// Makes sure that `ziel` can take `laenge` bytes from its start without running out of room.
+// Returns 0 or an errno value (ENOSPC, EDQUOT); `ziel` is not changed.
+int Reserviere(int ziel, const struct stat& alt, off_t laenge) {
+    if (laenge == 0)
+        return 0;
+    int fehler = 0;
+    do
+        fehler = ::fallocate(ziel, FALLOC_FL_KEEP_SIZE, 0, laenge) == 0 ? 0 : errno;
+    while (fehler == EINTR);
+    if (fehler != EOPNOTSUPP && fehler != ENOSYS)
+        return fehler;
+    // A file system that cannot reserve: at least enough room must be free now.
+    struct statvfs fs {};
+    if (::fstatvfs(ziel, &fs) != 0)
+        return errno;
+    const auto belegt = static_cast<unsigned long long>(alt.st_blocks) * 512;
+    const auto noetig = static_cast<unsigned long long>(laenge);
+    const unsigned long long frei =
+        static_cast<unsigned long long>(fs.f_bavail) * static_cast<unsigned long long>(fs.f_frsize);
+    return noetig > belegt && noetig - belegt > frei ? ENOSPC : 0;
+}
+} // namespace
+
+QByteArray Kopiename(const QByteArray& name, int nummer) {
+    const QByteArray endung = ".neu" + (nummer > 1 ? QByteArray::number(nummer) : QByteArray());
+    qsizetype laenge = name.size();
+    if (laenge + endung.size() > NAME_MAX) {
+        laenge = NAME_MAX - endung.size();
+        // Not within a character of UTF-8: back to the first byte of the one cut.
+        while (laenge > 0 && (static_cast<unsigned char>(name[laenge]) & 0xC0) == 0x80)
+            --laenge;
+    }
+    return name.left(laenge) + endung;
+}
+
+int KopiereInhalt(int von, int nach, bool* beruehrt) {
     loff_t lesen = 0;
+    loff_t schreiben = 0;
     for (;;) {
-        const ssize_t n = ::copy_file_range(von, &lesen, nach, nullptr, std::size_t{1} << 30, 0);
+        if (beruehrt != nullptr)
+            *beruehrt = true;
+        const ssize_t n = ::copy_file_range(von, &lesen, nach, &schreiben, Stueck, 0);
         if (n == 0)
             return 0;
         if (n > 0)
@@ -23,11 +66,11 @@ int KopiereInhalt(int von, int nach) {
         break;
     }
     // Without a copy inside the kernel: through a buffer.
-    std::unique_ptr<char[]> puffer(new (std::nothrow) char[std::size_t{1} << 20]);
+    std::unique_ptr<char[]> puffer(new (std::nothrow) char[Stueck]);
     if (!puffer)
         return ENOMEM;
     for (;;) {
-        const ssize_t n = ::pread(von, puffer.get(), std::size_t{1} << 20, lesen);
+        const ssize_t n = ::pread(von, puffer.get(), Stueck, lesen);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -36,28 +79,52 @@ int KopiereInhalt(int von, int nach) {
         if (n == 0)
             return 0;
         for (ssize_t geschrieben = 0; geschrieben < n;) {
-            const ssize_t m = ::write(nach, puffer.get() + geschrieben,
-                                      static_cast<std::size_t>(n - geschrieben));
+            const ssize_t m = ::pwrite(nach, puffer.get() + geschrieben,
+                                       static_cast<std::size_t>(n - geschrieben), schreiben);
             if (m < 0) {
                 if (errno == EINTR)
                     continue;
                 return errno;
             }
             geschrieben += m;
+            schreiben += m;
         }
         lesen += n;
     }
 }
 
-int UeberschreibeAmOrt(int verzeichnis, const QByteArray& name, int quelle) {
+int UeberschreibeAmOrt(int verzeichnis, const QByteArray& name, const struct stat& alt, int quelle,
+                       Ausgabe::Zielstand& stand) {
+    stand = Ausgabe::Zielstand::Unveraendert;
+    struct stat neu {};
+    if (::fstat(quelle, &neu) != 0)
+        return errno;
     const int ziel = ::openat(verzeichnis, name.constData(),
                               O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (ziel < 0)
         return errno;
-    int fehler = ::ftruncate(ziel, 0) != 0 ? errno : KopiereInhalt(quelle, ziel);
-    if (fehler == 0 && ::fdatasync(ziel) != 0)
+    struct stat jetzt {};
+    int fehler = ::fstat(ziel, &jetzt) != 0 ? errno : 0;
+    // Another file put at the name meanwhile is not the one the user agreed to replace.
+    if (fehler == 0 && (jetzt.st_dev != alt.st_dev || jetzt.st_ino != alt.st_ino))
+        fehler = EEXIST;
+    if (fehler == 0)
+        fehler = Reserviere(ziel, jetzt, neu.st_size);
+    bool beruehrt = false;
+    if (fehler == 0)
+        fehler = KopiereInhalt(quelle, ziel, &beruehrt);
+    if (beruehrt)
+        stand = Ausgabe::Zielstand::Unvollstaendig;
+    if (fehler == 0 && ::ftruncate(ziel, neu.st_size) != 0)
         fehler = errno;
+    if (fehler == 0) {
+        stand = Ausgabe::Zielstand::Ungesichert;
+        if (::fdatasync(ziel) != 0)
+            fehler = errno;
+    }
     if (const int f = Schliesse(ziel); fehler == 0)
         fehler = f;
+    if (fehler == 0)
+        stand = Ausgabe::Zielstand::Unveraendert;
     return fehler;
 }

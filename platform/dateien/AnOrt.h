@@ -2,11 +2,25 @@
 // links, or an owner this process cannot give a new file.
 #pragma once
 
+#include "Dateien.h"
+
 #include <QByteArray>
 
-// Copies all of `von` into `nach` from the start. Returns 0 or an errno value.
-int KopiereInhalt(int von, int nach);
+#include <sys/stat.h>
 
-// Makes the file `name` in `verzeichnis` hold exactly the content of `quelle`, and flushes it.
-// Returns 0 or an errno value.
-int UeberschreibeAmOrt(int verzeichnis, const QByteArray& name, int quelle);
+// The name under which the complete new content of `name` waits beside it while `name` is
+// rewritten in place: "NAME.neu", from the second on "NAME.neu2" and so on; NAME shortened
+// between two characters where the whole would pass the limit of a name.
+QByteArray Kopiename(const QByteArray& name, int nummer = 1);
+
+// Copies all of `von` into `nach`, both from the start; `beruehrt` is set before the first
+// byte is written. Returns 0 or an errno value.
+int KopiereInhalt(int von, int nach, bool* beruehrt = nullptr);
+
+// Makes the file `name` in `verzeichnis`, which must still be the file `alt`, hold exactly the
+// content of `quelle`, and flushes it. The room for the new content is reserved before the
+// first byte of the old one is touched, so that a full disk or quota leaves it as it was; the
+// new content is written over the old from the start, and the file cut to its length at the
+// end. `stand` tells what became of the file. Returns 0 or an errno value.
+int UeberschreibeAmOrt(int verzeichnis, const QByteArray& name, const struct stat& alt, int quelle,
+                       Ausgabe::Zielstand& stand);

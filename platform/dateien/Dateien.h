@@ -56,6 +56,16 @@ public:
     // After a failed Uebernehmen: the path of a complete copy of the new content that was
     // kept beside the target, or empty. Set only when the target could not be rewritten.
     virtual QString Kopie() const { return {}; }
+    // After a failed Uebernehmen: what became of the file at the target.
+    enum class Zielstand {
+        Unveraendert,   // not touched: byte for byte the old file
+        Unvollstaendig, // partly overwritten with the new content
+        Ungesichert,    // overwritten, but the flush to the disk failed
+    };
+    virtual Zielstand Ziel() const { return Zielstand::Unveraendert; }
+    // A complete copy that an earlier run, ended while it rewrote the target in place, left
+    // beside it (found when this output was started), or empty.
+    virtual QString FruehereKopie() const { return {}; }
 };
 
 template <class T> struct Geoeffnet {

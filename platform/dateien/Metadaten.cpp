@@ -1,61 +1,132 @@
-// Copying extended attributes and ACLs from a replaced file to its successor.
+// Giving a replaced file's owner, group, mode, extended attributes and ACL to its successor.
 #include "Metadaten.h"
 
 #include "Deskriptor.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
-int KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd) {
+namespace {
+constexpr char AclName[] = "system.posix_acl_access";
+
+// The entries of an ACL in the kernel's form: a version of 4 bytes, then per entry its kind
+// (2 bytes), its rights (2 bytes) and the id (4 bytes), little-endian.
+constexpr qsizetype AclKopf = 4;
+constexpr qsizetype AclEintrag = 8;
+constexpr std::uint16_t AclBesitzendeGruppe = 0x04;
+
+// The ACL `acl` with no rights for the owning group.
+QByteArray OhneGruppenrechte(QByteArray acl) {
+    for (qsizetype i = AclKopf; i + AclEintrag <= acl.size(); i += AclEintrag) {
+        const auto art = static_cast<std::uint16_t>(static_cast<unsigned char>(acl[i]) |
+                                                    static_cast<unsigned char>(acl[i + 1]) << 8);
+        if (art == AclBesitzendeGruppe) {
+            acl[i + 2] = 0;
+            acl[i + 3] = 0;
+        }
+    }
+    return acl;
+}
+
+// Reads the names of the extended attributes at `pfad` into `namen`. Returns 0 or an errno
+// value; a file system without them has none.
+int Namen(const char* pfad, QByteArray& namen) {
+    for (;;) {
+        const ssize_t n = ::listxattr(pfad, nullptr, 0);
+        if (n < 0)
+            return NichtHaltbar(errno) || errno == ENODATA ? 0 : errno;
+        namen.resize(n);
+        const ssize_t m = ::listxattr(pfad, namen.data(), static_cast<std::size_t>(namen.size()));
+        if (m >= 0) {
+            namen.resize(m);
+            return 0;
+        }
+        if (errno != ERANGE)
+            return errno;
+    }
+}
+
+// Reads the attribute `name` at `pfad` into `wert`. Returns 0, ENODATA if it is gone, or an
+// errno value.
+int Wert(const char* pfad, const char* name, QByteArray& wert) {
+    for (;;) {
+        const ssize_t n = ::getxattr(pfad, name, nullptr, 0);
+        if (n < 0)
+            return errno;
+        wert.resize(n);
+        const ssize_t m =
+            ::getxattr(pfad, name, wert.data(), static_cast<std::size_t>(wert.size()));
+        if (m >= 0) {
+            wert.resize(m);
+            return 0;
+        }
+        if (errno != ERANGE)
+            return errno;
+    }
+}
+} // namespace
+
+bool NichtHaltbar(int fehler) {
+    return fehler == ENOSYS || fehler == EOPNOTSUPP || fehler == ENOTSUP;
+}
+
+int GibBesitzer(int fd, uid_t uid, gid_t gid) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return errno;
+    const bool uidDa = uid == static_cast<uid_t>(-1) || uid == st.st_uid;
+    const bool gidDa = gid == static_cast<gid_t>(-1) || gid == st.st_gid;
+    if (uidDa && gidDa)
+        return 0;
+    if (::fchown(fd, uid, gid) == 0 || NichtHaltbar(errno))
+        return 0;
+    return errno;
+}
+
+int KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool gruppe, bool* acl) {
+    if (acl != nullptr)
+        *acl = false;
     const int o = ::openat(verzeichnis, quelle.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (o < 0)
         return errno;
     const QByteArray pfad = "/proc/self/fd/" + QByteArray::number(o);
-    int fehler = 0;
     QByteArray namen;
-    for (;;) {
-        const ssize_t n = ::listxattr(pfad.constData(), nullptr, 0);
-        if (n < 0) {
-            fehler = (errno == ENOTSUP || errno == ENODATA) ? 0 : errno;
-            break;
-        }
-        namen.resize(n);
-        const ssize_t m =
-            ::listxattr(pfad.constData(), namen.data(), static_cast<std::size_t>(namen.size()));
-        if (m >= 0) {
-            namen.resize(m);
-            break;
-        }
-        if (errno != ERANGE) {
-            fehler = errno;
-            break;
-        }
-    }
+    int fehler = Namen(pfad.constData(), namen);
+    bool mitAcl = false;
     QByteArray wert;
     for (qsizetype i = 0; fehler == 0 && i < namen.size();) {
         const char* name = namen.constData() + i;
         i += static_cast<qsizetype>(std::strlen(name)) + 1;
-        for (;;) {
-            const ssize_t n = ::getxattr(pfad.constData(), name, nullptr, 0);
-            if (n < 0) {
-                fehler = errno == ENODATA ? 0 : errno;
-                break;
-            }
-            wert.resize(n);
-            const ssize_t m = ::getxattr(pfad.constData(), name, wert.data(),
-                                         static_cast<std::size_t>(wert.size()));
-            if (m >= 0) {
-                if (::fsetxattr(fd, name, wert.constData(), static_cast<std::size_t>(m), 0) != 0)
-                    fehler = errno;
-                break;
-            }
-            if (errno != ERANGE) {
-                fehler = errno;
-                break;
-            }
+        if (const int f = Wert(pfad.constData(), name, wert); f != 0) {
+            fehler = f == ENODATA || NichtHaltbar(f) ? 0 : f;
+            continue;
+        }
+        const bool istAcl = std::strcmp(name, AclName) == 0;
+        if (istAcl && !gruppe)
+            wert = OhneGruppenrechte(wert);
+        if (::fsetxattr(fd, name, wert.constData(), static_cast<std::size_t>(wert.size()), 0) ==
+            0) {
+            mitAcl = mitAcl || istAcl;
+        } else if (!NichtHaltbar(errno)) {
+            fehler = errno;
         }
     }
     Schliesse(o);
-    return fehler;
+    if (fehler != 0)
+        return fehler;
+    // What the directory's default ACL gave the new file, the old one did not have.
+    if (!mitAcl && ::fremovexattr(fd, AclName) != 0 && errno != ENODATA && !NichtHaltbar(errno))
+        return errno;
+    if (acl != nullptr)
+        *acl = mitAcl;
+    return 0;
+}
+
+int SetzeModus(int fd, mode_t modus) {
+    if (::fchmod(fd, modus) == 0 || NichtHaltbar(errno))
+        return 0;
+    return errno;
 }

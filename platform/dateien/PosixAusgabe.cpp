@@ -12,14 +12,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
-namespace {
-mode_t Umask() {
-    const mode_t maske = ::umask(0);
-    ::umask(maske);
-    return maske;
-}
-} // namespace
-
 PosixAusgabe::PosixAusgabe(int verzeichnis, int fd, QByteArray temporaer, QByteArray name,
                            QString verzeichnisAnzeige)
     : verzeichnis_(verzeichnis), fd_(fd), temporaer_(std::move(temporaer)), name_(std::move(name)),
@@ -27,6 +19,16 @@ PosixAusgabe::PosixAusgabe(int verzeichnis, int fd, QByteArray temporaer, QByteA
     wache::Beginne();
     if (!temporaer_.isEmpty())
         wache::Merke(verzeichnis_, temporaer_);
+    // A copy that a run ended while it rewrote the target in place left there.
+    for (int nummer = 1; nummer < 100; ++nummer) {
+        const QByteArray kopie = Kopiename(name_, nummer);
+        struct stat st {};
+        if (::fstatat(verzeichnis_, kopie.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode)) {
+            fruehereKopie_ = verzeichnisAnzeige_ + PfadText(kopie);
+            break;
+        }
+    }
 }
 PosixAusgabe::~PosixAusgabe() {
     if (fd_ >= 0)
@@ -72,8 +74,7 @@ int PosixAusgabe::Uebernehmen(bool ersetzen) {
     if (::fstatat(verzeichnis_, name_.constData(), &alt, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
             return errno;
-        if (::fchmod(fd_, 0666 & ~Umask()) != 0 || ::fsync(fd_) != 0)
-            return errno;
+        // A new file keeps what it was created with, as any file created there.
         const int fehler = Platziere(name_);
         if (fehler == 0) {
             Fertig();
@@ -95,16 +96,18 @@ int PosixAusgabe::Uebernehmen(bool ersetzen) {
     // A file with other names, or whose owner this process cannot give the new file, is
     // rewritten in place: every name shows the new content, the owner stays.
     bool anOrt = alt.st_nlink > 1;
-    if (!anOrt && ::fchown(fd_, alt.st_uid, alt.st_gid) != 0) {
-        if (errno != EPERM)
-            return errno;
-        anOrt = true;
+    if (!anOrt) {
+        const int fehler = GibBesitzer(fd_, alt.st_uid, alt.st_gid);
+        if (fehler == EPERM)
+            anOrt = true;
+        else if (fehler != 0)
+            return fehler;
     }
     if (anOrt)
-        return SchreibeAnOrt();
-    if (::fchmod(fd_, alt.st_mode & 07777) != 0)
-        return errno;
+        return SchreibeAnOrt(alt);
     if (const int fehler = KopiereAttribute(verzeichnis_, name_, fd_); fehler != 0)
+        return fehler;
+    if (const int fehler = SetzeModus(fd_, alt.st_mode & 07777); fehler != 0)
         return fehler;
     if (::fsync(fd_) != 0)
         return errno;
@@ -139,24 +142,56 @@ int PosixAusgabe::Platziere(const QByteArray& ziel) {
     return fehler;
 }
 
-// Writes the new content into the existing target. The complete new content first gets a
-// visible name beside it and keeps it until the target is rewritten and flushed, so that a
-// complete copy exists at every moment; after a failure Kopie names it.
-int PosixAusgabe::SchreibeAnOrt() {
+// Writes the new content into the existing target. Until that is done, SIGTERM, SIGINT and
+// SIGHUP wait: the copy is local and complete, so the end is near.
+int PosixAusgabe::SchreibeAnOrt(const struct stat& alt) {
+    wache::BeginneAnOrt();
+    const int fehler = UeberschreibeMitKopie(alt);
+    wache::BeendeAnOrt();
+    return fehler;
+}
+
+// The complete new content first gets a visible name beside the target, with the target's
+// owner, group, ACL and mode as far as this process can give them and never more, and keeps
+// it until the target is rewritten and flushed: a complete copy exists at every moment, even
+// after a kill or a power loss. After a failure Kopie names it.
+int PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
+    const bool gruppe = GibBesitzer(fd_, alt.st_uid, alt.st_gid) == 0 ||
+                        GibBesitzer(fd_, static_cast<uid_t>(-1), alt.st_gid) == 0;
+    bool acl = false;
+    if (const int fehler = KopiereAttribute(verzeichnis_, name_, fd_, gruppe, &acl); fehler != 0)
+        return fehler;
+    // Without the group, the copy's group (this process's) gets no rights: through the ACL, or
+    // else through the mode.
+    mode_t modus = alt.st_mode & 07777;
+    if (!gruppe)
+        modus &= acl ? ~mode_t{S_ISGID} : ~mode_t{S_ISGID | 070};
+    if (const int fehler = SetzeModus(fd_, modus); fehler != 0)
+        return fehler;
+    if (::fsync(fd_) != 0)
+        return errno;
+
     QByteArray kopie;
     int fehler = EEXIST;
     for (int nummer = 1; nummer < 100 && fehler == EEXIST; ++nummer) {
-        kopie = name_ + ".neu" + (nummer > 1 ? QByteArray::number(nummer) : QByteArray());
+        kopie = Kopiename(name_, nummer);
         fehler = Platziere(kopie);
     }
     if (fehler != 0)
         return fehler;
-    ::fsync(verzeichnis_);
     kopie_ = verzeichnisAnzeige_ + PfadText(kopie);
+    if (::fsync(verzeichnis_) != 0)
+        return errno;
 
-    if (fehler = UeberschreibeAmOrt(verzeichnis_, name_, fd_); fehler != 0)
+    if (fehler = UeberschreibeAmOrt(verzeichnis_, name_, alt, fd_, ziel_); fehler != 0)
         return fehler;
-    ::unlinkat(verzeichnis_, kopie.constData(), 0);
+    // Only the copy this run made goes: a file that another program put at its name stays.
+    struct stat eigen {};
+    struct stat dort {};
+    if (::fstat(fd_, &eigen) == 0 &&
+        ::fstatat(verzeichnis_, kopie.constData(), &dort, AT_SYMLINK_NOFOLLOW) == 0 &&
+        eigen.st_dev == dort.st_dev && eigen.st_ino == dort.st_ino)
+        ::unlinkat(verzeichnis_, kopie.constData(), 0);
     kopie_.clear();
     Fertig();
     return 0;

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <sys/stat.h>
 
 // The output is written to a file without a name in the target's directory (where the file
 // system offers that), so that nothing is left behind even if the process is killed; it gets
@@ -27,10 +28,13 @@ public:
     int Schreibe(const char* daten, std::size_t laenge) override;
     int Uebernehmen(bool ersetzen) override;
     QString Kopie() const override { return kopie_; }
+    Zielstand Ziel() const override { return ziel_; }
+    QString FruehereKopie() const override { return fruehereKopie_; }
 
 private:
     int Platziere(const QByteArray& ziel);
-    int SchreibeAnOrt();
+    int SchreibeAnOrt(const struct stat& alt);
+    int UeberschreibeMitKopie(const struct stat& alt);
     void Fertig();
 
     static constexpr std::uint64_t Anstossblock = std::uint64_t{8} << 20;
@@ -41,6 +45,8 @@ private:
     QByteArray name_;
     QString verzeichnisAnzeige_; // the directory as the user named it, with a separator
     QString kopie_;
+    QString fruehereKopie_;
+    Zielstand ziel_ = Zielstand::Unveraendert;
     bool uebernommen_ = false;
     bool gesichert_ = false;
     std::uint64_t geschrieben_ = 0;

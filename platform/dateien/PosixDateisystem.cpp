@@ -96,13 +96,20 @@ Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
         return {nullptr, errno};
     RaeumeAuf(verzeichnis);
 
+    // Where no file stands, the output gets what any new file there gets: 0666 less the umask,
+    // or the directory's default ACL. A replaced file's successor gets the old one's later.
+    struct stat dort {};
+    const mode_t modus =
+        ::fstatat(verzeichnis, name.constData(), &dort, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT
+            ? 0666
+            : 0600;
     QByteArray temporaer;
-    int fd = ::openat(verzeichnis, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    int fd = ::openat(verzeichnis, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, modus);
     if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         for (int versuch = 0; versuch < 100; ++versuch) {
             temporaer = Temporaername(name);
             fd = ::openat(verzeichnis, temporaer.constData(),
-                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modus);
             if (fd >= 0 || errno != EEXIST)
                 break;
         }

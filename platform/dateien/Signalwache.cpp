@@ -2,6 +2,7 @@
 #include "Signalwache.h"
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstring>
@@ -18,8 +19,16 @@ constexpr int Signale[] = {SIGTERM, SIGINT, SIGHUP};
 struct sigaction vorher[std::size(Signale)];
 struct sigaction vorherXfsz;
 int nutzer = 0;
+// Shared with handlers that may run on any thread, hence atomic (and free of locks).
+std::atomic<int> anOrt{0};        // 1 while a file is rewritten in place
+std::atomic<int> aufgeschoben{0}; // the signal that came meanwhile, or 0
+static_assert(std::atomic<int>::is_always_lock_free);
 
 void Handler(int signal) {
+    if (anOrt.load() != 0) {
+        aufgeschoben.store(signal);
+        return;
+    }
     if (aktiv != 0)
         ::unlinkat(verzeichnis, name, 0);
     for (std::size_t i = 0; i < std::size(Signale); ++i) {
@@ -41,6 +50,17 @@ void Merke(int dir, const QByteArray& temporaer) {
 
 void Vergiss() {
     aktiv = 0;
+}
+
+void BeginneAnOrt() {
+    anOrt.store(1);
+}
+
+void BeendeAnOrt() {
+    anOrt.store(0);
+    // A signal that comes after this load finds anOrt 0 and ends the program itself.
+    if (const int signal = aufgeschoben.exchange(0); signal != 0)
+        Handler(signal);
 }
 
 // Installs the handlers while an output exists; a file too large for the limit of this
