@@ -5,20 +5,24 @@
 #include "Doubles.h"
 #include "Laufwerksliste.h"
 #include "Muster.h"
+#include "Pfadtext.h"
 #include "QtHilfen.h"
 #include "QtMeldungen.h"
-#include "Verzeichnislesen.h"
 #include "Verzeichnisliste.h"
 
 #include <QCollator>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
+#include <fcntl.h>
 #include <random>
+#include <sys/stat.h>
+#include <unistd.h>
 
 class ListenTest : public QObject {
     Q_OBJECT
@@ -209,43 +213,138 @@ private slots:
         QCOMPARE(sortiert, referenz(namen));
     }
 
-    // A directory is read once for several lists while it stays as it was; whatever changes
-    // in it shows at the next reading.
-    void unveraendertesVerzeichnisWirdEinmalGelesen() {
-        SetzeLeseuhr([] {
-            timespec spaeter{};
-            ::clock_gettime(CLOCK_REALTIME, &spaeter);
-            spaeter.tv_sec += 60; // everything made by this test counts as quiet
-            return spaeter;
-        });
+    // Whatever changes in a directory shows at the next refresh, within the same second too.
+    void aktualisierenZeigtWasAufDerPlatteIst() {
         const QString daten = Pfad(QStringLiteral("daten"));
-        const auto namen = [&](const QString& muster, Eintragsart art) {
-            Namen n;
-            const int fehler = LiesSortiert(daten, muster, art, n);
-            return fehler == 0 ? n->alle() : QStringList({QStringLiteral("Fehler %1").arg(fehler)});
-        };
+        Dateiliste dateien(daten, QStringLiteral("*.rte"));
+        Verzeichnisliste verzeichnisse(daten);
         const QStringList routen = {QStringLiteral("*.rte"), QStringLiteral("A.RTE"),
                                     QStringLiteral("ä.rte"), QStringLiteral("b.rte")};
-        QCOMPARE(namen(QStringLiteral("*.rte"), Eintragsart::Datei), routen);
-        QCOMPARE(namen(QStringLiteral("*.rte"), Eintragsart::Datei), routen);
-        QCOMPARE(namen(QStringLiteral("*"), Eintragsart::Datei),
-                 routen + QStringList{QStringLiteral("c.txt")});
-        QCOMPARE(namen(QStringLiteral("*"), Eintragsart::Verzeichnis).size(), 6);
-        // Each change of the directory is seen.
+        QCOMPARE(Zeilen(&dateien), routen);
         QVERIFY(LegeAn(Pfad(QStringLiteral("daten/neu.rte"))));
-        QVERIFY(
-            namen(QStringLiteral("*.rte"), Eintragsart::Datei).contains(QStringLiteral("neu.rte")));
+        dateien.refresh();
+        QVERIFY(Zeilen(&dateien).contains(QStringLiteral("neu.rte")));
         QVERIFY(QFile::rename(Pfad(QStringLiteral("daten/neu.rte")),
                               Pfad(QStringLiteral("daten/umbenannt.txt"))));
-        QVERIFY(!namen(QStringLiteral("*.rte"), Eintragsart::Datei)
-                     .contains(QStringLiteral("neu.rte")));
+        dateien.refresh();
+        QCOMPARE(Zeilen(&dateien), routen);
+        QVERIFY(QFile::remove(Pfad(QStringLiteral("daten/b.rte"))));
+        dateien.refresh();
+        QVERIFY(!Zeilen(&dateien).contains(QStringLiteral("b.rte")));
         QVERIFY(QDir(daten).rmdir(QStringLiteral("Zebra")));
-        QCOMPARE(namen(QStringLiteral("*"), Eintragsart::Verzeichnis).size(), 5);
+        verzeichnisse.refresh();
+        QVERIFY(Eintrag(&verzeichnisse, QStringLiteral("Zebra")) == nullptr);
+        QVERIFY(QDir(daten).mkdir(QStringLiteral("Zebra2")));
+        verzeichnisse.refresh();
+        QVERIFY(Eintrag(&verzeichnisse, QStringLiteral("Zebra2")) != nullptr);
         // A directory put in the place of another under the same name.
         QVERIFY(QDir(Pfad(QString())).rename(QStringLiteral("daten"), QStringLiteral("alt")));
         QVERIFY(QDir(Pfad(QString())).mkdir(QStringLiteral("daten")));
-        QCOMPARE(namen(QStringLiteral("*"), Eintragsart::Datei), QStringList());
-        SetzeLeseuhr(nullptr);
+        dateien.refresh();
+        verzeichnisse.refresh();
+        QCOMPARE(dateien.count(), 0);
+        QCOMPARE(verzeichnisse.item(verzeichnisse.count() - 1)->text(), QStringLiteral("daten"));
+    }
+
+    // The lists that follow a directory list in its Change are in the same action: they share
+    // its reading. The next action reads the directory again.
+    void listenEinerHandlungTeilenEineLesung() {
+        Verzeichnisliste verzeichnisse(QDir::currentPath());
+        Dateiliste dateien(QDir::currentPath());
+        connect(&verzeichnisse, &Verzeichnisliste::Change, &dateien, [&] {
+            QVERIFY(LegeAn(Pfad(QStringLiteral("leer/spaet.rte")))); // after the reading
+            QVERIFY(dateien.setPath(verzeichnisse.path()));
+        });
+        QVERIFY(verzeichnisse.setPath(Pfad(QStringLiteral("leer"))));
+        QCOMPARE(dateien.path(), Pfad(QStringLiteral("leer")));
+        QCOMPARE(dateien.count(), 0);
+        dateien.refresh();
+        QCOMPARE(Zeilen(&dateien), QStringList({QStringLiteral("spaet.rte")}));
+    }
+
+    // A symbolic link that leads nowhere or in a loop is neither file nor directory: the lists
+    // show the rest of the directory, and nothing is reported.
+    void verknuepfungenInsLeereStoerenNicht() {
+        const QString daten = Pfad(QStringLiteral("daten"));
+        QVERIFY(
+            QFile::link(QStringLiteral("gibt-es-nicht.rte"), daten + QStringLiteral("/weg.rte")));
+        QVERIFY(QFile::link(QStringLiteral("kreis"), daten + QStringLiteral("/kreis")));
+        QVERIFY(QFile::link(QStringLiteral("b.rte"), daten + QStringLiteral("/zu-b.rte")));
+        AufzeichnendeMeldungen meldungen;
+        const QString leer = Pfad(QStringLiteral("leer"));
+        Verzeichnisliste verzeichnisse(leer);
+        Dateiliste dateien(leer, QStringLiteral("*.rte"));
+        verzeichnisse.setMeldungen(&meldungen);
+        dateien.setMeldungen(&meldungen);
+        QVERIFY(verzeichnisse.setPath(daten));
+        QVERIFY(dateien.setPath(daten));
+        QCOMPARE(Zeilen(&dateien), QStringList({QStringLiteral("*.rte"), QStringLiteral("A.RTE"),
+                                                QStringLiteral("ä.rte"), QStringLiteral("b.rte"),
+                                                QStringLiteral("zu-b.rte")}));
+        QCOMPARE(
+            Zeilen(&verzeichnisse).mid(Zeilen(&verzeichnisse).indexOf(QStringLiteral("daten")) + 1),
+            QStringList({QStringLiteral("apfel"), QStringLiteral("Äpfel"), QStringLiteral("Birne"),
+                         QStringLiteral("ordner 9"), QStringLiteral("ordner 10"),
+                         QStringLiteral("Zebra")}));
+        dateien.refresh();
+        verzeichnisse.refresh();
+        QCOMPARE(meldungen.meldungen.size(), 0u);
+    }
+
+    // Names that are no UTF-8 (Windows-1252 bytes) are shown with those bytes as "\xE4", so that
+    // they can be told apart; the lists hand on their names and paths as text that leads back
+    // to the bytes, so that the directory opens and the file chosen is the one shown.
+    void namenDieKeinUtf8SindBleibenUnterscheidbar() {
+        const QByteArray alt = PfadBytes(Pfad(QStringLiteral("daten"))) + "/Alt\xFC";
+        QCOMPARE(::mkdir(alt.constData(), 0755), 0);
+        const QByteArray namen[] = {"St\xE4"
+                                    "dte.rte",
+                                    "St\xFC"
+                                    "dte.rte",
+                                    "St\xC3\xA4"
+                                    "dte.rte"};
+        for (const QByteArray& name : namen) {
+            const int fd = ::open((alt + '/' + name).constData(), O_WRONLY | O_CREAT, 0644);
+            QVERIFY(fd >= 0);
+            ::close(fd);
+        }
+        const auto aufraeumen = qScopeGuard([&] {
+            for (const QByteArray& name : namen)
+                ::unlink((alt + '/' + name).constData());
+            ::rmdir(alt.constData());
+        });
+
+        Verzeichnisliste verzeichnisse(QDir::currentPath());
+        verzeichnisse.resize(300, 400);
+        verzeichnisse.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&verzeichnisse));
+        QVERIFY(Doppelklick(&verzeichnisse, QStringLiteral("Alt\\xFC")));
+        QCOMPARE(PfadBytes(verzeichnisse.path()), alt);
+        QCOMPARE(verzeichnisse.currentItem()->text(), QStringLiteral("Alt\\xFC"));
+
+        Dateiliste dateien(QDir::currentPath(), QStringLiteral("*.rte"));
+        dateien.resize(300, 400);
+        dateien.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dateien));
+        QVERIFY(dateien.setPath(verzeichnisse.path()));
+        QStringList gezeigt = Zeilen(&dateien);
+        gezeigt.sort();
+        QCOMPARE(gezeigt,
+                 QStringList({QStringLiteral("St\\xE4dte.rte"), QStringLiteral("St\\xFCdte.rte"),
+                              QStringLiteral("Städte.rte")}));
+        for (const QByteArray& name : namen) {
+            const QString anzeige = Anzeigeform(PfadText(name));
+            QVERIFY(Klick(&dateien, anzeige));
+            QCOMPARE(dateien.currentIndex().data(Qt::ToolTipRole).toString(), anzeige);
+            QCOMPARE(PfadBytes(dateien.fileName()), name);
+            // The path made of the list's path and the file's name opens the very file.
+            struct stat st {};
+            QCOMPARE(
+                ::stat(
+                    PfadBytes(dateien.path() + QLatin1Char('/') + dateien.fileName()).constData(),
+                    &st),
+                0);
+        }
     }
 
     void musterPasstWieDieDateiliste() {

@@ -3,6 +3,7 @@
 
 #include "Fortschrittsdialog.h"
 #include "Startort.h"
+#include "Verzeichnislesen.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -69,7 +70,9 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     : QWidget(eltern, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       dienste_(std::move(dienste)) {
-    // Both drive lists start with one reading of the volumes, all lists in one directory.
+    // Both drive lists start with one reading of the volumes, all lists in one directory (with
+    // one reading of it).
+    const Lesegang lesegang;
     const QList<Laufwerk> laufwerke = dienste_.laufwerke();
     const Startort start = FindeStartort();
     startmeldung_ = Startmeldung(start);
@@ -200,6 +203,7 @@ void Hauptmaske::Command2_Click() {
 // A step that fails has been reported by its list; the handler stops there.
 
 void Hauptmaske::Drive1_Change() {
+    const Lesegang lesegang;
     if (!Dir1->setPath(Drive1->drive())) {
         Drive1->zeigeLaufwerkVon(Dir1->path());
         return;
@@ -250,6 +254,7 @@ QString Hauptmaske::Ausgabepfad() const {
 }
 
 void Hauptmaske::AktualisiereAusgabeseite() {
+    const Lesegang lesegang; // after the conversion: one new reading for both lists
     Dir2->refresh();
     File2->refresh();
 }

@@ -7,7 +7,27 @@
 #include <QDir>
 
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
+#include <unistd.h>
+
+namespace {
+
+// The working directory as text that leads back to its bytes; empty if it has none (deleted).
+QString Arbeitsverzeichnis() {
+    char puffer[PATH_MAX];
+    if (::getcwd(puffer, sizeof puffer) != nullptr)
+        return PfadText(QByteArrayView(puffer));
+    // Longer than PATH_MAX: Qt's text of it is the best there is.
+    return errno == ERANGE ? QDir::currentPath() : QString();
+}
+
+// A path from the environment, as text that leads back to its bytes.
+QString Umgebungspfad(const char* name) {
+    return QDir::cleanPath(PfadText(qgetenv(name)));
+}
+
+} // namespace
 
 int Lesbar(const QString& pfad) {
     DIR* verzeichnis = ::opendir(Bytes(pfad).constData());
@@ -26,11 +46,11 @@ QString NaechstesLesbares(const QString& pfad) {
 
 Startort FindeStartort() {
     Startort ort;
-    ort.arbeit = QDir::currentPath();
+    ort.arbeit = Arbeitsverzeichnis();
     if (ort.arbeit.isEmpty()) {
         // The working directory was deleted: the shell's name for it is all there is.
         ort.fehlernummer = ENOENT;
-        ort.arbeit = QDir::cleanPath(qEnvironmentVariable("PWD"));
+        ort.arbeit = Umgebungspfad("PWD");
         if (!ort.arbeit.startsWith(QLatin1Char('/')))
             ort.arbeit.clear();
     } else {
@@ -42,7 +62,8 @@ Startort FindeStartort() {
     }
     ort.verzeichnis = ort.arbeit.isEmpty() ? QString() : NaechstesLesbares(ort.arbeit);
     if (ort.verzeichnis.isEmpty() || ort.verzeichnis == QDir::rootPath()) {
-        const QString heim = QDir::homePath();
+        const QString heim =
+            qEnvironmentVariableIsEmpty("HOME") ? QDir::homePath() : Umgebungspfad("HOME");
         ort.verzeichnis = Lesbar(heim) == 0 ? heim : QDir::rootPath();
     }
     return ort;
@@ -52,12 +73,12 @@ QString Startmeldung(const Startort& ort) {
     if (ort.fehlernummer == 0)
         return {};
     const QString woanders =
-        QStringLiteral("\n\nDie Listen zeigen stattdessen „%1“.").arg(ort.verzeichnis);
+        QStringLiteral("\n\nDie Listen zeigen stattdessen „%1“.").arg(Anzeigeform(ort.verzeichnis));
     if (ort.arbeit.isEmpty())
         return QStringLiteral("Das Arbeitsverzeichnis kann nicht geöffnet werden:\n%1")
                    .arg(Fehlertext(ort.fehlernummer)) +
                woanders;
     return QStringLiteral("Das Arbeitsverzeichnis „%1“ kann nicht geöffnet werden:\n%2")
-               .arg(ort.arbeit, Fehlertext(ort.fehlernummer)) +
+               .arg(Anzeigeform(ort.arbeit), Fehlertext(ort.fehlernummer)) +
            woanders;
 }

@@ -1,126 +1,157 @@
-// Reading directories for the lists, and keeping the last reading for lists that show the
-// same directory.
+// Reading directories for the lists: one reading shared within an action, sorted answers
+// kept for a directory whose names stay the same.
 #include "Verzeichnislesen.h"
 
-#include "Dateien.h"
 #include "Deskriptor.h"
 #include "DeutscheOrdnung.h"
 #include "Muster.h"
 
 #include <cerrno>
+#include <cstddef>
 #include <dirent.h>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
+#include <utility>
 #include <vector>
 
 namespace {
 
 // One reading of a directory: its entries that are not hidden, files and directories (each
-// also through a symbolic link), and the sorted answers already given from it.
-struct Verzeichnisbild {
+// also through a symbolic link), in the order read, and the sorted answers given from it.
+struct Lesung {
     struct Antwort {
         Eintragsart art;
         QString muster;
         Namen namen;
     };
-    QString pfad;
-    struct stat stand {};
-    bool wiederverwendbar = false;
     Namensliste dateien;
     Namensliste verzeichnisse;
     std::vector<Antwort> antworten;
+
+    // True if both hold the same names, byte for byte, in the same order.
+    bool GleicheNamen(const Lesung& andere) const {
+        return dateien == andere.dateien && verzeichnisse == andere.verzeichnisse;
+    }
 };
+using Lesungszeiger = std::shared_ptr<Lesung>;
+using Lesungen = std::vector<std::pair<QString, Lesungszeiger>>;
 
-// A directory that changes gets a new modification time; but one changed within the clock's
-// granularity of the reading might not show it. So a reading is used again only if the
-// directory had been quiet for this long when it was read.
-constexpr time_t Ruhezeit = 1;
+// The lists read on the window's thread only.
+struct Zustand {
+    int offeneGaenge = 0;
+    Lesungen imGang; // the readings of the current action, while a Lesegang is open
+    // The last reading of the last few directories read, for their sorted answers only: they
+    // are given again only for a new reading with the very same names.
+    Lesungen zuletzt;
+};
+constexpr std::size_t Vorratsgroesse = 4; // the window shows two directories at a time
 
-timespec Systemzeit() {
-    timespec jetzt{};
-    ::clock_gettime(CLOCK_REALTIME, &jetzt);
-    return jetzt;
+Zustand& Stand() {
+    static Zustand zustand;
+    return zustand;
 }
-Uhr leseUhr = Systemzeit;
 
-// Reads `pfad` into `bild`. Returns 0 or an errno value.
-int Lies(const QString& pfad, Verzeichnisbild& bild) {
-    bild = Verzeichnisbild{};
-    bild.pfad = pfad;
+Lesungszeiger* Finde(Lesungen& lesungen, const QString& pfad) {
+    for (auto& [p, lesung] : lesungen) {
+        if (p == pfad)
+            return &lesung;
+    }
+    return nullptr;
+}
+
+// The kind of entry `eintrag` is, following a symbolic link (and asking the file system where
+// the directory does not say): DT_REG, DT_DIR, or DT_UNKNOWN for anything else, a link that
+// leads nowhere or in a loop included.
+unsigned char Art(int fd, const dirent& eintrag) {
+    const unsigned char typ = eintrag.d_type;
+    if (typ != DT_LNK && typ != DT_UNKNOWN)
+        return typ;
+    struct stat st {};
+    if (::fstatat(fd, eintrag.d_name, &st, 0) != 0)
+        return DT_UNKNOWN;
+    return S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
+}
+
+// Reads `pfad` into `lesung`. Returns 0 or an errno value.
+int Lies(const QString& pfad, Lesung& lesung) {
     DIR* verzeichnis = ::opendir(Bytes(pfad).constData());
     if (verzeichnis == nullptr)
         return errno;
     const int fd = ::dirfd(verzeichnis);
-    const timespec jetzt = leseUhr();
-    if (::fstat(fd, &bild.stand) != 0) {
-        const int fehler = errno;
-        ::closedir(verzeichnis);
-        return fehler;
-    }
-    // A link may point elsewhere tomorrow without its directory changing.
-    bool mitVerknuepfung = false;
-    errno = 0;
-    while (const dirent* eintrag = ::readdir(verzeichnis)) {
+    // readdir() tells its end from a failure by errno only, and a failed fstatat() of the
+    // entry before leaves errno set: it is cleared before every call.
+    for (;;) {
+        errno = 0;
+        const dirent* eintrag = ::readdir(verzeichnis);
+        if (eintrag == nullptr)
+            break;
         if (eintrag->d_name[0] == '.')
             continue;
-        unsigned char typ = eintrag->d_type;
-        if (typ == DT_LNK || typ == DT_UNKNOWN) {
-            mitVerknuepfung = mitVerknuepfung || typ == DT_LNK;
-            struct stat st {};
-            typ = ::fstatat(fd, eintrag->d_name, &st, 0) != 0 ? DT_UNKNOWN
-                  : S_ISREG(st.st_mode)                       ? DT_REG
-                  : S_ISDIR(st.st_mode)                       ? DT_DIR
-                                                              : DT_UNKNOWN;
-        }
+        const unsigned char typ = Art(fd, *eintrag);
         if (typ == DT_REG)
-            bild.dateien.Haenge(eintrag->d_name);
+            lesung.dateien.Haenge(eintrag->d_name);
         else if (typ == DT_DIR)
-            bild.verzeichnisse.Haenge(eintrag->d_name);
+            lesung.verzeichnisse.Haenge(eintrag->d_name);
     }
     const int fehler = errno;
     ::closedir(verzeichnis);
-    if (fehler != 0) {
-        bild = Verzeichnisbild{};
-        return fehler;
-    }
-    const auto ruhig = [&](const timespec& zeit) { return zeit.tv_sec + Ruhezeit < jetzt.tv_sec; };
-    bild.wiederverwendbar =
-        !mitVerknuepfung && ruhig(bild.stand.st_mtim) && ruhig(bild.stand.st_ctim);
-    return 0;
+    return fehler;
 }
 
-// True if `bild` still shows the directory at `pfad`.
-bool Aktuell(const Verzeichnisbild& bild, const QString& pfad) {
-    if (!bild.wiederverwendbar || bild.pfad != pfad)
-        return false;
-    struct stat jetzt {};
-    return ::stat(Bytes(pfad).constData(), &jetzt) == 0 && jetzt.st_dev == bild.stand.st_dev &&
-           jetzt.st_ino == bild.stand.st_ino && GleicheZeit(jetzt.st_mtim, bild.stand.st_mtim) &&
-           GleicheZeit(jetzt.st_ctim, bild.stand.st_ctim);
+// The reading of `pfad` for this call: the action's, or a new one (with the sorted answers
+// of the previous reading if its names are the same).
+int LesungVon(const QString& pfad, Lesungszeiger& lesung) {
+    Zustand& stand = Stand();
+    if (stand.offeneGaenge > 0) {
+        if (const Lesungszeiger* geteilt = Finde(stand.imGang, pfad)) {
+            lesung = *geteilt;
+            return 0;
+        }
+    }
+    auto neu = std::make_shared<Lesung>();
+    if (const int fehler = Lies(pfad, *neu); fehler != 0)
+        return fehler;
+    if (Lesungszeiger* vorige = Finde(stand.zuletzt, pfad)) {
+        if ((*vorige)->GleicheNamen(*neu))
+            neu = *vorige;
+        else
+            *vorige = neu;
+    } else {
+        if (stand.zuletzt.size() == Vorratsgroesse)
+            stand.zuletzt.erase(stand.zuletzt.begin());
+        stand.zuletzt.emplace_back(pfad, neu);
+    }
+    if (stand.offeneGaenge > 0)
+        stand.imGang.emplace_back(pfad, neu);
+    lesung = std::move(neu);
+    return 0;
 }
 
 } // namespace
 
-void SetzeLeseuhr(Uhr uhr) {
-    leseUhr = uhr != nullptr ? uhr : Systemzeit;
+Lesegang::Lesegang() {
+    ++Stand().offeneGaenge;
+}
+
+Lesegang::~Lesegang() {
+    Zustand& stand = Stand();
+    if (--stand.offeneGaenge == 0)
+        stand.imGang.clear();
 }
 
 int LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, Namen& namen) {
-    // The lists of one window show one or two directories at a time, and read them on the
-    // window's thread only: the last reading is kept.
-    static Verzeichnisbild bild;
-    if (!Aktuell(bild, pfad)) {
-        if (const int fehler = Lies(pfad, bild); fehler != 0)
-            return fehler;
-    }
-    for (const Verzeichnisbild::Antwort& antwort : bild.antworten) {
+    Lesungszeiger lesung;
+    if (const int fehler = LesungVon(pfad, lesung); fehler != 0)
+        return fehler;
+    for (const Lesung::Antwort& antwort : lesung->antworten) {
         if (antwort.art == art && antwort.muster == muster) {
             namen = antwort.namen;
             return 0;
         }
     }
-    const Namensliste& eintraege = art == Eintragsart::Datei ? bild.dateien : bild.verzeichnisse;
+    const Namensliste& eintraege =
+        art == Eintragsart::Datei ? lesung->dateien : lesung->verzeichnisse;
     auto auswahl = std::make_shared<Namensliste>();
     if (muster == QStringLiteral("*")) {
         *auswahl = eintraege;
@@ -135,7 +166,6 @@ int LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, Na
     }
     SortiereDeutsch(*auswahl);
     namen = std::move(auswahl);
-    if (bild.wiederverwendbar)
-        bild.antworten.push_back({art, muster, namen});
+    lesung->antworten.push_back({art, muster, namen});
     return 0;
 }

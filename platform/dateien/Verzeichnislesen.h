@@ -5,18 +5,24 @@
 
 #include <QString>
 
-#include <ctime>
-
 enum class Eintragsart { Datei, Verzeichnis };
 
 // The not hidden entries of `pfad` of the kind `art` (regular files, or directories, each
-// also through a symbolic link) whose names match `muster`, in German order. Lists that show
-// one directory read it once: a reading is used again while the directory is unchanged (the
-// same directory, with the same modification and status change times), has no symbolic
-// links, and had been quiet for a second when it was read. Returns 0 or an errno value.
+// also through a symbolic link; a link that leads nowhere or in a loop is neither) whose
+// names match `muster`, in German order. Every call reads the directory, except within a
+// Lesegang: there all calls for one directory share the first reading. Sorting is what
+// costs: a reading whose names are byte for byte those of the previous reading of that
+// directory gives the answers sorted then. Returns 0 or an errno value.
 int LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, Namen& namen);
 
-// The clock that tells when a directory was read (tests set a later one, so that a directory
-// they just made counts as quiet); null for the system's.
-using Uhr = timespec (*)();
-void SetzeLeseuhr(Uhr uhr);
+// One action of the window (a handler with all it sets off): while one Lesegang exists, the
+// lists that show the same directory share one reading of it. Lesegaenge nest; the reading
+// goes when the outermost one ends, so that the next action reads what is on disk then.
+// The window's thread only.
+class Lesegang {
+public:
+    Lesegang();
+    ~Lesegang();
+    Lesegang(const Lesegang&) = delete;
+    Lesegang& operator=(const Lesegang&) = delete;
+};

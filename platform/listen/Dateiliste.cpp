@@ -30,7 +30,8 @@ void Dateiliste::setPattern(const QString& muster) {
 
 QString Dateiliste::fileName() const {
     const QModelIndexList gewaehlt = selectionModel()->selectedIndexes();
-    return gewaehlt.isEmpty() ? QString() : gewaehlt.front().data().toString();
+    return gewaehlt.isEmpty() ? QString()
+                              : gewaehlt.front().data(Namensmodell::NameRolle).toString();
 }
 
 void Dateiliste::refresh() {
@@ -39,6 +40,7 @@ void Dateiliste::refresh() {
 }
 
 bool Dateiliste::lies(const QString& pfad) {
+    const Lesegang gang; // lists that show this directory in the same action share its reading
     Namen namen;
     if (const int fehler = LiesSortiert(pfad, muster_, Eintragsart::Datei, namen); fehler != 0) {
         Melde(meldungen_, window(), Listenfehler(pfad, fehler));

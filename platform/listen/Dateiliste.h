@@ -23,10 +23,12 @@ public:
     bool setPath(const QString& pfad);
     QString pattern() const { return muster_; }
     void setPattern(const QString& muster);
-    // The selected file's name without directory, empty while none is selected.
+    // The selected file's name without directory, empty while none is selected: as text that
+    // leads back to the name's bytes (PfadText), not as shown.
     QString fileName() const;
     // The number of files listed.
     int count() const { return modell_->rowCount(); }
+    // Reads the directory again (within one action, the lists share one reading).
     void refresh();
     void setMeldungen(Meldungen* meldungen) { meldungen_ = meldungen; }
 

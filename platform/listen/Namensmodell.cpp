@@ -1,6 +1,8 @@
 // The model of a file list: a list of names, a text made only for a row that is shown.
 #include "Namensmodell.h"
 
+#include "Pfadtext.h"
+
 Namensmodell::Namensmodell(QObject* eltern)
     : QAbstractListModel(eltern), namen_(std::make_shared<Namensliste>()) {}
 
@@ -15,8 +17,12 @@ int Namensmodell::rowCount(const QModelIndex& eltern) const {
 }
 
 QVariant Namensmodell::data(const QModelIndex& index, int rolle) const {
-    if (!index.isValid() || index.row() >= namen_->size() ||
-        (rolle != Qt::DisplayRole && rolle != Qt::ToolTipRole))
+    if (!index.isValid() || index.row() >= namen_->size())
         return {};
-    return namen_->name(index.row()); // made only for the rows that are shown
+    // Made only for the rows that are shown.
+    if (rolle == NameRolle)
+        return namen_->name(index.row());
+    if (rolle == Qt::DisplayRole || rolle == Qt::ToolTipRole)
+        return Anzeigeform(namen_->name(index.row()));
+    return {};
 }

@@ -6,9 +6,12 @@
 #include <QAbstractListModel>
 
 // The names of a file list for its view: each name is made into text only when it is shown.
+// The display role shows a name (bytes that are no UTF-8 as "\xE4"); NameRolle gives the
+// name as text that leads back to its bytes, for opening it.
 class Namensmodell : public QAbstractListModel {
     Q_OBJECT
 public:
+    static constexpr int NameRolle = Qt::UserRole;
     explicit Namensmodell(QObject* eltern);
     void Setze(Namen namen);
     int rowCount(const QModelIndex& eltern = QModelIndex()) const override;

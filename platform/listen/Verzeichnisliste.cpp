@@ -3,6 +3,7 @@
 
 #include "Fokus.h"
 #include "Listenhilfen.h"
+#include "Pfadtext.h"
 #include "Startort.h"
 #include "Symbole.h"
 #include "Verzeichnislesen.h"
@@ -47,6 +48,9 @@ Verzeichnisliste::Verzeichnisliste(const QString& start, QWidget* eltern)
 }
 
 bool Verzeichnisliste::setPath(const QString& pfad) {
+    // The handlers that follow the list hear of the change in the same action: lists that show
+    // this directory share its reading.
+    const Lesegang gang;
     const QString sauber = Sauber(pfad);
     if (sauber == pfad_)
         return true;
@@ -57,6 +61,7 @@ bool Verzeichnisliste::setPath(const QString& pfad) {
 }
 
 void Verzeichnisliste::refresh() {
+    const Lesegang gang;
     if (!lies(pfad_)) {
         // The directory is gone or closed to us: show the nearest one that can be read. That
         // is a move like any other, and those who follow the list hear of it.
@@ -66,6 +71,7 @@ void Verzeichnisliste::refresh() {
 }
 
 bool Verzeichnisliste::lies(const QString& pfad) {
+    const Lesegang gang;
     Namen gelesen;
     if (const int fehler =
             LiesSortiert(pfad, QStringLiteral("*"), Eintragsart::Verzeichnis, gelesen);
@@ -73,13 +79,13 @@ bool Verzeichnisliste::lies(const QString& pfad) {
         Melde(meldungen_, window(), Listenfehler(pfad, fehler));
         return false;
     }
-    const QStringList unter = gelesen->alle();
-
     pfad_ = pfad;
     clear();
+    // Each entry shows its name as the user can read it, and keeps the path as text that leads
+    // back to its bytes.
     const auto neu = [this](const QIcon& symbol, const QString& name, const QString& ziel,
                             int ebene) {
-        auto* eintrag = new QListWidgetItem(symbol, name, this);
+        auto* eintrag = new QListWidgetItem(symbol, Anzeigeform(name), this);
         eintrag->setData(PfadRolle, ziel);
         eintrag->setData(EbeneRolle, ebene);
         return eintrag;
@@ -92,8 +98,10 @@ bool Verzeichnisliste::lies(const QString& pfad) {
         aktuell = neu(ordnerOffen_, teil, bisher, ++ebene);
     }
     const QString basis = pfad == QStringLiteral("/") ? QString() : pfad;
-    for (const QString& name : unter)
+    for (qsizetype i = 0; i < gelesen->size(); ++i) {
+        const QString name = gelesen->name(i);
         neu(ordnerZu_, name, basis + QLatin1Char('/') + name, ebene + 1);
+    }
     setCurrentItem(aktuell);
     return true;
 }

@@ -23,8 +23,9 @@ public:
     // and Change is raised before this returns. A directory that cannot be opened is
     // reported; the path then stays as it was and false is returned.
     bool setPath(const QString& pfad);
-    // Re-reads the current directory. If it cannot be read any more, the list moves to the
-    // nearest directory above it that can, and raises Change.
+    // Re-reads the current directory (within one action, the lists share one reading). If it
+    // cannot be read any more, the list moves to the nearest directory above it that can, and
+    // raises Change.
     void refresh();
     void setMeldungen(Meldungen* meldungen) { meldungen_ = meldungen; }
 

@@ -27,6 +27,9 @@ QStringList Namensliste::alle() const {
 bool Namensliste::operator==(const Namensliste& andere) const {
     if (size() != andere.size())
         return false;
+    // Two lists filled alike (two readings of one directory) compare as two blocks.
+    if (eintraege_ == andere.eintraege_)
+        return text_ == andere.text_;
     for (qsizetype i = 0; i < size(); ++i) {
         if (bytes(i) != andere.bytes(i))
             return false;

@@ -1,0 +1,125 @@
+// Tests of names as text: decoding with the bytes that are no UTF-8 kept, back to the same
+// bytes, and the form in which such names are shown.
+#include "Pfadtext.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// A text given as UTF-16 code units, lone surrogates included.
+QString Einheiten(std::u16string einheiten) {
+    return QString(reinterpret_cast<const QChar*>(einheiten.data()),
+                   static_cast<qsizetype>(einheiten.size()));
+}
+
+struct Fall {
+    const char* was;
+    QByteArray bytes;
+    std::u16string text; // what PfadText makes of the bytes
+    const char* anzeige; // UTF-8 of what is shown
+};
+
+std::string Hex(const QByteArray& bytes) {
+    return bytes.toHex(' ').toStdString();
+}
+
+} // namespace
+
+TEST(Pfadtext, JedeBytefolgeKommtUnveraendertZurueck) {
+    const std::vector<Fall> faelle = {
+        {"leer", "", u"", ""},
+        {"ASCII", "route-1.rte", u"route-1.rte", "route-1.rte"},
+        {"UTF-8-Umlaute",
+         "St\xC3\xA4"
+         "dte \xC3\x9C"
+         "bung",
+         u"St\u00E4dte \u00DCbung", "Städte Übung"},
+        {"Windows-1252 ä",
+         "St\xE4"
+         "dte.rte",
+         u"St\xDCE4"
+         "dte.rte",
+         "St\\xE4dte.rte"},
+        {"Windows-1252 ü und ß", "\xFC\xDF", u"\xDCFC\xDCDF", "\\xFC\\xDF"},
+        {"überlanges /",
+         "a\xC0\xAF"
+         "b",
+         u"a\xDCC0\xDCAF"
+         "b",
+         "a\\xC0\\xAFb"},
+        {"überlang mit drei Bytes", "\xE0\x80\xAF", u"\xDCE0\xDC80\xDCAF", "\\xE0\\x80\\xAF"},
+        {"überlang mit vier Bytes", "\xF0\x80\x80\xAF", u"\xDCF0\xDC80\xDC80\xDCAF",
+         "\\xF0\\x80\\x80\\xAF"},
+        // A surrogate encoded as UTF-8 (as some systems write them) is no character: its
+        // bytes stay bytes, even the one that looks like an escaped byte itself.
+        {"Ersatzzeichen U+D800 kodiert", "\xED\xA0\x80", u"\xDCED\xDCA0\xDC80", "\\xED\\xA0\\x80"},
+        {"Ersatzzeichen U+DCE4 kodiert", "\xED\xB3\xA4", u"\xDCED\xDCB3\xDCA4", "\\xED\\xB3\\xA4"},
+        {"jenseits von U+10FFFF", "\xF4\x90\x80\x80", u"\xDCF4\xDC90\xDC80\xDC80",
+         "\\xF4\\x90\\x80\\x80"},
+        {"kein Anfangsbyte", "\xF8\xFF", u"\xDCF8\xDCFF", "\\xF8\\xFF"},
+        {"einzelnes Folgebyte", "a\x80", u"a\xDC80", "a\\x80"},
+        {"abgeschnitten am Ende (2)", "a\xC3", u"a\xDCC3", "a\\xC3"},
+        {"abgeschnitten am Ende (3)", "\xE2\x82", u"\xDCE2\xDC82", "\\xE2\\x82"},
+        {"abgeschnitten vor ASCII (4)",
+         "\xF0\x9F\x98"
+         "x",
+         u"\xDCF0\xDC9F\xDC98"
+         "x",
+         "\\xF0\\x9F\\x98x"},
+        // A character beyond the BMP is a surrogate pair; its low half may lie in the range
+        // of escaped bytes (U+1F480: D83D DC80) and must stay half of the character.
+        {"4 Bytes vor fremdem Byte", "\xF0\x9F\x92\x80\xE4", u"\xD83D\xDC80\xDCE4",
+         "\U0001F480\\xE4"},
+        {"fremdes Byte vor 4 Bytes", "\xE4\xF0\x9F\x92\x80", u"\xDCE4\xD83D\xDC80",
+         "\\xE4\U0001F480"},
+        {"4 Bytes zwischen fremden Bytes", "\xFF\xF0\x9F\x98\x80\xFE", u"\xDCFF\xD83D\xDE00\xDCFE",
+         "\\xFF\U0001F600\\xFE"},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(std::string(fall.was) + ": " + Hex(fall.bytes));
+        const QString text = PfadText(fall.bytes);
+        EXPECT_EQ(text, Einheiten(fall.text));
+        EXPECT_EQ(Hex(PfadBytes(text)), Hex(fall.bytes));
+        EXPECT_EQ(Anzeigeform(text).toStdString(), fall.anzeige);
+        EXPECT_EQ(HatFremdeBytes(text), QString::fromUtf8(fall.bytes).toUtf8() != fall.bytes);
+    }
+}
+
+// Two names that differ only in bytes that are no UTF-8 stay two names, as text and as shown.
+TEST(Pfadtext, FremdeBytesBleibenUnterscheidbar) {
+    const QByteArray namen[] = {"St\xE4"
+                                "dte.rte",
+                                "St\xFC"
+                                "dte.rte",
+                                "St\xC3\xA4"
+                                "dte.rte"};
+    for (const QByteArray& a : namen) {
+        for (const QByteArray& b : namen) {
+            if (a == b)
+                continue;
+            EXPECT_NE(PfadText(a), PfadText(b)) << Hex(a) << " / " << Hex(b);
+            EXPECT_NE(Anzeigeform(PfadText(a)), Anzeigeform(PfadText(b)));
+        }
+    }
+    // What is shown is plain readable text: no box, no lone surrogate.
+    for (const QByteArray& name : namen) {
+        const QString anzeige = Anzeigeform(PfadText(name));
+        EXPECT_FALSE(anzeige.contains(QChar::ReplacementCharacter));
+        for (const QChar c : anzeige)
+            EXPECT_FALSE(c.isSurrogate()) << anzeige.toStdString();
+    }
+}
+
+// Text typed by the user (no escaped bytes) becomes its UTF-8.
+TEST(Pfadtext, GetippterTextWirdUtf8) {
+    const QString getippt = QStringLiteral("/home/jörg/Städte/\U0001F600.rte");
+    EXPECT_EQ(PfadBytes(getippt), getippt.toUtf8());
+    EXPECT_FALSE(HatFremdeBytes(getippt));
+    EXPECT_EQ(Anzeigeform(getippt), getippt);
+}
