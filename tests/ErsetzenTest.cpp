@@ -13,10 +13,28 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cstdint>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
+
+namespace {
+// Called at the second copy into a file that is rewritten in place, when set: the copy back
+// has begun and is not done.
+std::function<void()> beimZurueckkopieren;
+int kopieraufrufe = 0;
+} // namespace
+
+// The copy back into a file rewritten in place goes through here, so that a case can stop it
+// midway.
+extern "C" ssize_t copy_file_range(int von, loff_t* vonPos, int nach, loff_t* nachPos,
+                                   std::size_t laenge, unsigned int flags) {
+    if (beimZurueckkopieren && ++kopieraufrufe == 2)
+        beimZurueckkopieren();
+    return ::syscall(SYS_copy_file_range, von, vonPos, nach, nachPos, laenge, flags);
+}
 
 namespace {
 
@@ -508,6 +526,258 @@ TEST_F(Ersetzen, VollerDatentraegerLaesstDieAmOrtZuSchreibendeDateiUnveraendert)
         else
             fall();
         EXPECT_EQ(Eintraege(verzeichnis), namen);
+    }
+}
+
+// Runs a conversion into `aus`, which must be rewritten in place, in a child; when the copy
+// back into `aus` has begun, calls `dort` in the child, sends it `signal` (none if 0) and lets
+// it go on. Returns how the child ended: killed, or its exit code 0 for a complete conversion.
+int StoereBeimZurueckkopieren(const QString& ein, const QString& aus, int signal,
+                              const std::function<void()>& dort = {}) {
+    int mitten[2];
+    int weiter[2];
+    EXPECT_EQ(::pipe(mitten), 0);
+    EXPECT_EQ(::pipe(weiter), 0);
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        ::close(weiter[1]);
+        ::close(mitten[0]);
+        kopieraufrufe = 0;
+        beimZurueckkopieren = [&] {
+            if (dort)
+                dort();
+            char c = 'x';
+            [[maybe_unused]] auto n = ::write(mitten[1], &c, 1);
+            // Until the parent closes its end; a signal that only waits interrupts the read.
+            while (::read(weiter[0], &c, 1) != 0) {
+            }
+        };
+        PosixDateisystem echt;
+        const Konvertierungsergebnis e = KonvertiereDatei(echt, ein, aus, {}, [] { return true; });
+        ::_exit(e.art == Konvertierungsergebnis::Art::Fertig ? 0 : 1);
+    }
+    ::close(mitten[1]);
+    ::close(weiter[0]);
+    char c = 0;
+    EXPECT_EQ(::read(mitten[0], &c, 1), 1) << "das Zurückkopieren begann nicht";
+    if (signal != 0)
+        ::kill(kind, signal);
+    ::close(weiter[1]);
+    int status = 0;
+    EXPECT_EQ(::waitpid(kind, &status, 0), kind);
+    ::close(mitten[0]);
+    return status;
+}
+
+// A file with two names, killed or ended by a signal while it is rewritten in place: a kill
+// leaves the complete new content under NAME.neu with the file's mode, which the next run
+// names and leaves alone; SIGTERM, SIGINT and SIGHUP wait until the file is whole and then
+// end the program, with nothing left beside it.
+TEST_F(Ersetzen, SignaleBeimUeberschreibenAmOrt) {
+    for (const int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE("Signal " + std::to_string(signal));
+        const QString verzeichnis = Pfad(QStringLiteral("am-ort-%1").arg(signal));
+        ASSERT_TRUE(QDir().mkpath(verzeichnis));
+        const QString aus = verzeichnis + QStringLiteral("/aus.rte");
+        const QString zweiter = verzeichnis + QStringLiteral("/zweiter.rte");
+        const QString kopie = aus + QStringLiteral(".neu");
+        SchreibeDatei(aus, Routendatei(1 << 20));
+        ASSERT_EQ(::chmod(Pfadbytes(aus).constData(), 0640), 0);
+        ASSERT_EQ(::link(Pfadbytes(aus).constData(), Pfadbytes(zweiter).constData()), 0);
+
+        const int status = StoereBeimZurueckkopieren(ein, aus, signal);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal);
+        if (signal != SIGKILL) {
+            EXPECT_TRUE(Lies(aus) == Erwartet()) << "nicht vollständig überschrieben";
+            EXPECT_EQ(Eintraege(verzeichnis),
+                      QStringList({QStringLiteral("aus.rte"), QStringLiteral("zweiter.rte")}));
+            continue;
+        }
+        EXPECT_TRUE(Lies(kopie) == Erwartet()) << "keine vollständige Kopie";
+        EXPECT_EQ(Stand(kopie).st_mode & 07777, 0640u);
+        EXPECT_EQ(Eintraege(verzeichnis),
+                  QStringList({QStringLiteral("aus.rte"), QStringLiteral("aus.rte.neu"),
+                               QStringLiteral("zweiter.rte")}));
+
+        // The next run into that file says what the copy is, and leaves it.
+        meldungen.meldungen.clear();
+        meldungen.antworten = {AntwortJa};
+        Starte(aus);
+        ErwarteBeendet();
+        ASSERT_EQ(meldungen.meldungen.size(), 3u);
+        EXPECT_EQ(meldungen.meldungen[1].prompt,
+                  QStringLiteral("Neben der Ausgabedatei „%1“ lag schon vor dieser Konvertierung "
+                                 "„%2“: die vollständige Konvertierung eines früheren Laufs, der "
+                                 "beendet wurde, während er „%1“ an ihrem Ort überschrieb.\n\n"
+                                 "„%1“ ist jetzt vollständig neu geschrieben; „%2“ wird nicht mehr "
+                                 "gebraucht und kann gelöscht werden.")
+                      .arg(aus, kopie));
+        EXPECT_EQ(meldungen.meldungen[1].titel, QStringLiteral("Hinweis"));
+        EXPECT_TRUE(Lies(zweiter) == Erwartet());
+        EXPECT_TRUE(Lies(kopie) == Erwartet());
+        EXPECT_EQ(Eintraege(verzeichnis),
+                  QStringList({QStringLiteral("aus.rte"), QStringLiteral("aus.rte.neu"),
+                               QStringLiteral("zweiter.rte")}));
+    }
+}
+
+// A file that another program puts at NAME.neu while the file is rewritten in place is not
+// the run's copy: it stays.
+TEST_F(Ersetzen, FremdeDateiUnterDemNamenDerKopieBleibt) {
+    const QString aus = Pfad(QStringLiteral("aus.rte"));
+    const QString kopie = aus + QStringLiteral(".neu");
+    const QString fremd = Pfad(QStringLiteral("fremd"));
+    SchreibeDatei(aus, "alter Inhalt");
+    ASSERT_EQ(::link(Pfadbytes(aus).constData(),
+                     Pfadbytes(Pfad(QStringLiteral("zweiter.rte"))).constData()),
+              0);
+    SchreibeDatei(fremd, "von einem anderen Programm");
+    const int status = StoereBeimZurueckkopieren(
+        ein, aus, 0, [&] { ::rename(Pfadbytes(fremd).constData(), Pfadbytes(kopie).constData()); });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(Lies(aus) == Erwartet());
+    EXPECT_EQ(Lies(kopie), "von einem anderen Programm");
+    EXPECT_EQ(Eintraege(tmp.path()),
+              QStringList({QStringLiteral("aus.rte"), QStringLiteral("aus.rte.neu"),
+                           QStringLiteral("ein.rte"), QStringLiteral("zweiter.rte")}));
+}
+
+// The ACL of the file `pfad` in the kernel's form, or "<keins>".
+QByteArray Acl(const QString& pfad) {
+    return Attribut(pfad, "system.posix_acl_access");
+}
+
+// An ACL in the kernel's form from entries of kind, rights and id.
+QByteArray AclAus(std::initializer_list<std::array<std::uint32_t, 3>> eintraege) {
+    const std::uint32_t version = 2;
+    QByteArray acl(reinterpret_cast<const char*>(&version), sizeof version);
+    for (const auto& [art, rechte, id] : eintraege) {
+        const std::uint16_t a = static_cast<std::uint16_t>(art);
+        const std::uint16_t r = static_cast<std::uint16_t>(rechte);
+        acl.append(reinterpret_cast<const char*>(&a), 2);
+        acl.append(reinterpret_cast<const char*>(&r), 2);
+        acl.append(reinterpret_cast<const char*>(&id), 4);
+    }
+    return acl;
+}
+
+constexpr std::uint32_t KeineId = 0xFFFFFFFF;
+
+// A file of another user, which this one may write, is rewritten in place; the copy kept when
+// that is killed gets the file's mode, group and ACL as far as this user can give them, and
+// never more: a group it cannot give gets no rights.
+TEST_F(Ersetzen, KopieEinerFremdenDateiIstNieWeiterOffen) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "braucht root, um eine fremde Datei anzulegen";
+    struct Fall {
+        const char* name;
+        gid_t gruppe;
+        QByteArray acl; // empty: none
+        mode_t modusKopie;
+        gid_t gruppeKopie;
+        QByteArray aclKopie;
+    };
+    // u::rw, u:1234:rw, g::rw, mask::rw, o::rw
+    const QByteArray acl = AclAus({{0x01, 6, KeineId},
+                                   {0x02, 6, 1234},
+                                   {0x04, 6, KeineId},
+                                   {0x10, 6, KeineId},
+                                   {0x20, 6, KeineId}});
+    const QByteArray aclOhneGruppe = AclAus({{0x01, 6, KeineId},
+                                             {0x02, 6, 1234},
+                                             {0x04, 0, KeineId},
+                                             {0x10, 6, KeineId},
+                                             {0x20, 6, KeineId}});
+    const Fall faelle[] = {
+        {"eine fremde Gruppe", 1234, {}, 0606, Niemand, "<keins>"},
+        {"die eigene Gruppe", Niemand, {}, 0666, Niemand, "<keins>"},
+        {"eine fremde Gruppe mit ACL", 1234, acl, 0666, Niemand, aclOhneGruppe},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const QString verzeichnis = Pfad(QString::fromUtf8(fall.name));
+        ASSERT_TRUE(QDir().mkpath(verzeichnis));
+        ASSERT_EQ(::chmod(Pfadbytes(verzeichnis).constData(), 0777), 0);
+        const QString aus = verzeichnis + QStringLiteral("/aus.rte");
+        const QString kopie = aus + QStringLiteral(".neu");
+        SchreibeDatei(aus, "alter Inhalt");
+        const QByteArray a = Pfadbytes(aus);
+        ASSERT_EQ(::chmod(a.constData(), 0666), 0);
+        ASSERT_EQ(::chown(a.constData(), 1234, fall.gruppe), 0);
+        if (!fall.acl.isEmpty()) {
+            ASSERT_EQ(::setxattr(a.constData(), "system.posix_acl_access", fall.acl.constData(),
+                                 static_cast<std::size_t>(fall.acl.size()), 0),
+                      0);
+        }
+        const struct stat vorher = Stand(aus);
+        AlsNutzer([&] {
+            const int status = StoereBeimZurueckkopieren(ein, aus, SIGKILL);
+            EXPECT_TRUE(WIFSIGNALED(status));
+        });
+        EXPECT_TRUE(Lies(kopie) == Erwartet()) << "keine vollständige Kopie";
+        const struct stat st = Stand(kopie);
+        EXPECT_EQ(st.st_mode & 07777, fall.modusKopie);
+        EXPECT_EQ(st.st_uid, Niemand);
+        EXPECT_EQ(st.st_gid, fall.gruppeKopie);
+        EXPECT_EQ(Acl(kopie), fall.aclKopie);
+        // The file itself keeps who it belongs to.
+        const struct stat nachher = Stand(aus);
+        EXPECT_EQ(nachher.st_ino, vorher.st_ino);
+        EXPECT_EQ(nachher.st_uid, 1234u);
+        EXPECT_EQ(nachher.st_gid, fall.gruppe);
+        EXPECT_EQ(nachher.st_mode, vorher.st_mode);
+    }
+}
+
+// In a directory whose default ACL gives others nothing and one user read access, a new
+// output gets exactly what any file created there gets, and a replaced one exactly what the
+// old file had, nothing of the directory's ACL added.
+TEST_F(Ersetzen, VorgabeAclDesVerzeichnisses) {
+    const QString verzeichnis = Pfad(QStringLiteral("mit-vorgabe"));
+    ASSERT_TRUE(QDir().mkpath(verzeichnis));
+    // d:u::rw, d:u:nobody:r, d:g::-, d:m::r, d:o::-
+    const QByteArray vorgabe = AclAus({{0x01, 6, KeineId},
+                                       {0x02, 4, Niemand},
+                                       {0x04, 0, KeineId},
+                                       {0x10, 4, KeineId},
+                                       {0x20, 0, KeineId}});
+    ASSERT_EQ(::setxattr(Pfadbytes(verzeichnis).constData(), "system.posix_acl_default",
+                         vorgabe.constData(), static_cast<std::size_t>(vorgabe.size()), 0),
+              0)
+        << std::strerror(errno);
+    const QString vergleich = verzeichnis + QStringLiteral("/angelegt");
+    const int fd = ::open(Pfadbytes(vergleich).constData(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+
+    const QString neu = verzeichnis + QStringLiteral("/neu.rte");
+    Starte(neu);
+    ErwarteBeendet();
+    EXPECT_EQ(Stand(neu).st_mode, Stand(vergleich).st_mode);
+    EXPECT_EQ(Acl(neu), Acl(vergleich));
+
+    // The same for a file with two names, which is rewritten in place.
+    for (const bool zweiName : {false, true}) {
+        SCOPED_TRACE(zweiName ? "am Ort" : "ersetzt");
+        const QString alt = verzeichnis + QStringLiteral("/alt.rte");
+        const QString zweiter = verzeichnis + QStringLiteral("/zweiter.rte");
+        QFile::remove(alt);
+        QFile::remove(zweiter);
+        SchreibeDatei(alt, "alter Inhalt");
+        ASSERT_EQ(::removexattr(Pfadbytes(alt).constData(), "system.posix_acl_access"), 0);
+        ASSERT_EQ(::chmod(Pfadbytes(alt).constData(), 0640), 0);
+        if (zweiName) {
+            ASSERT_EQ(::link(Pfadbytes(alt).constData(), Pfadbytes(zweiter).constData()), 0);
+        }
+        meldungen.meldungen.clear();
+        meldungen.antworten = {AntwortJa};
+        Starte(alt);
+        ErwarteBeendet();
+        EXPECT_TRUE(Lies(alt) == Erwartet());
+        EXPECT_EQ(Stand(alt).st_mode & 07777, 0640u);
+        EXPECT_EQ(Acl(alt), "<keins>");
     }
 }
 

@@ -1,0 +1,193 @@
+// Rewriting a file in place: the name of the copy kept beside it, a disk too full for the new
+// content, and what the message says when a step of the rewrite fails.
+
+#include "AnOrt.h"
+#include "Dateihilfen.h"
+#include "Doubles.h"
+#include "Konvertierungslauf.h"
+#include "Systemeingriff.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
+#include <climits>
+
+namespace {
+
+bool IstUtf8(const QByteArray& bytes) {
+    QStringDecoder dekodierer(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString text = dekodierer(bytes);
+    return !dekodierer.hasError();
+}
+
+// NAME.neu, within the limit of a name, cut only between two characters.
+TEST(Kopiename, HaengtNeuAnUndBleibtInDerGrenzeEinesNamens) {
+    const QByteArray ae = "\xC3\xA4";       // ä, two bytes
+    const QByteArray euro = "\xE2\x82\xAC"; // €, three bytes
+    struct Fall {
+        const char* was;
+        QByteArray name;
+        int nummer;
+        QByteArray erwartet;
+    };
+    const Fall faelle[] = {
+        {"kurz", "aus.rte", 1, "aus.rte.neu"},
+        {"zweite Kopie", "aus.rte", 2, "aus.rte.neu2"},
+        {"ASCII an der Grenze", QByteArray(251, 'a'), 1, QByteArray(251, 'a') + ".neu"},
+        {"ASCII darüber", QByteArray(255, 'a'), 1, QByteArray(251, 'a') + ".neu"},
+        {"Umlaute, Schnitt im Zeichen", ae.repeated(127), 1, ae.repeated(125) + ".neu"},
+        {"Euro, Schnitt im Zeichen", euro.repeated(85), 1, euro.repeated(83) + ".neu"},
+        {"Umlaute, zweite Kopie", ae.repeated(127), 2, ae.repeated(125) + ".neu2"},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        const QByteArray kopie = Kopiename(fall.name, fall.nummer);
+        EXPECT_EQ(kopie, fall.erwartet);
+        EXPECT_LE(kopie.size(), NAME_MAX);
+        EXPECT_TRUE(IstUtf8(kopie));
+    }
+}
+
+class AnOrt : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(tmp.isValid());
+        ein = tmp.filePath(QStringLiteral("ein.rte"));
+        SchreibeDatei(ein, Routendatei(3 << 20));
+    }
+
+    // A file `name` with a second name and the content `inhalt`, in `verzeichnis`.
+    QString ZweiNamen(const QString& verzeichnis, const QString& name, const QByteArray& inhalt) {
+        const QString pfad = verzeichnis + QLatin1Char('/') + name;
+        SchreibeDatei(pfad, inhalt);
+        EXPECT_EQ(::link(Pfadbytes(pfad).constData(),
+                         Pfadbytes(verzeichnis + QStringLiteral("/zweiter Name")).constData()),
+                  0);
+        return pfad;
+    }
+
+    void Starte(const QString& aus) {
+        meldungen.meldungen.clear();
+        meldungen.antworten = {AntwortJa};
+        fenster.eingabe = ein;
+        fenster.ausgabe = aus;
+        FuehreKonvertierungAus(fenster, meldungen, dateien);
+    }
+
+    QByteArray Erwartet() const {
+        QByteArray aus;
+        for (qsizetype i = 0, n = Lies(ein).count('\n'); i < n; ++i)
+            aus += "[|][0][10]|||Berlin, Mitte|Brandenburger Tor[0]||\r\n";
+        return aus;
+    }
+
+    QTemporaryDir tmp;
+    QString ein;
+    Fenster fenster;
+    AufzeichnendeMeldungen meldungen;
+    PosixDateisystem dateien;
+};
+
+// A file with two names whose name is so long that NAME.neu would pass the limit is rewritten
+// too; longer and shorter old files end up as exactly the new content.
+TEST_F(AnOrt, LangeNamenUndJedeAlteLaenge) {
+    const QString umlaute = QString(127, QChar(0xE4)); // 254 bytes in UTF-8
+    struct Fall {
+        const char* was;
+        QString name;
+        QByteArray alt;
+    };
+    const Fall faelle[] = {
+        {"langer Name", umlaute, "alter Inhalt"},
+        {"alte Datei länger", QStringLiteral("lang.rte"), Routendatei(5 << 20)},
+        {"alte Datei kürzer", QStringLiteral("kurz.rte"), Routendatei(1 << 20)},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        const QString verzeichnis = tmp.filePath(QString::fromUtf8(fall.was));
+        ASSERT_TRUE(QDir().mkpath(verzeichnis));
+        const QString aus = ZweiNamen(verzeichnis, fall.name, fall.alt);
+        Starte(aus);
+        ASSERT_FALSE(meldungen.meldungen.empty());
+        EXPECT_EQ(meldungen.meldungen.back().prompt, Texte::Beendet);
+        EXPECT_TRUE(Lies(aus) == Erwartet());
+        EXPECT_TRUE(Lies(verzeichnis + QStringLiteral("/zweiter Name")) == Erwartet());
+        EXPECT_EQ(Eintraege(verzeichnis).size(), 2);
+    }
+}
+
+// A step of the rewrite that fails: the message says what the file is, untouched, partly
+// overwritten, or overwritten but not safely on the disk, and where the complete copy lies.
+TEST_F(AnOrt, MeldungSagtWasDieDateiIst) {
+    const QByteArray alt = Routendatei(2 << 20);
+    struct Fall {
+        const char* aufruf;
+        int ab; // the first call that fails
+        const char* text;
+        bool unveraendert;
+    };
+    // fdatasync: the first call flushes the copy, the second the rewritten file; the copy back
+    // goes by 1 MiB at a time.
+    const Fall faelle[] = {
+        {"fallocate", 1,
+         "Die Ausgabedatei „%1“ konnte nicht überschrieben werden:\nEin-/Ausgabefehler\n\nSie "
+         "ist unverändert. Die vollständige Konvertierung liegt in „%2“.",
+         true},
+        {"copy_file_range", 2,
+         "Die Ausgabedatei „%1“ konnte nicht vollständig überschrieben werden:\n"
+         "Ein-/Ausgabefehler\n\nSie ist unvollständig. Die vollständige Konvertierung liegt in "
+         "„%2“.",
+         false},
+        {"fdatasync", 2,
+         "Die Ausgabedatei „%1“ wurde überschrieben, ließ sich aber nicht sicher auf den "
+         "Datenträger schreiben:\nEin-/Ausgabefehler\n\nWas von ihr auf dem Datenträger steht, "
+         "ist ungewiss. Die vollständige Konvertierung liegt in „%2“.",
+         false},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.aufruf);
+        const QString verzeichnis = tmp.filePath(QString::fromUtf8(fall.aufruf));
+        ASSERT_TRUE(QDir().mkpath(verzeichnis));
+        const QString aus = ZweiNamen(verzeichnis, QStringLiteral("aus.rte"), alt);
+        const QString kopie = aus + QStringLiteral(".neu");
+        {
+            const eingriff::Ende ende;
+            eingriff::Setze(fall.aufruf, EIO, fall.ab);
+            Starte(aus);
+        }
+        ASSERT_EQ(meldungen.meldungen.size(), 2u);
+        EXPECT_EQ(meldungen.meldungen[1].prompt, QString::fromUtf8(fall.text).arg(aus, kopie));
+        EXPECT_TRUE(Lies(kopie) == Erwartet()) << "keine vollständige Kopie";
+        if (fall.unveraendert) {
+            EXPECT_TRUE(Lies(aus) == alt) << "die alte Datei ist verändert";
+        }
+    }
+}
+
+// Where the file system cannot reserve room, the free room is looked at instead: too little
+// leaves the file as it was.
+TEST_F(AnOrt, OhneReservierungZaehltDerFreiePlatz) {
+    Einhaengung klein;
+    const QString verzeichnis = tmp.filePath(QStringLiteral("klein"));
+    const qsizetype neu = Erwartet().size();
+    const QByteArray groesse = "size=" + QByteArray::number(neu * 3 / 2);
+    KONV_EINHAENGEN(klein.Tmpfs(verzeichnis, groesse.constData()), klein);
+    const QByteArray alt = Routendatei(neu * 2 / 5);
+    const QString aus = ZweiNamen(verzeichnis, QStringLiteral("aus.rte"), alt);
+    {
+        const eingriff::Ende ende;
+        eingriff::Setze("fallocate", EOPNOTSUPP);
+        Starte(aus);
+    }
+    ASSERT_EQ(meldungen.meldungen.size(), 2u);
+    EXPECT_EQ(meldungen.meldungen[1].prompt,
+              QStringLiteral("Die Ausgabedatei „%1“ konnte nicht überschrieben werden:\nAuf dem "
+                             "Datenträger ist kein Speicherplatz mehr frei\n\nSie ist unverändert. "
+                             "Die vollständige Konvertierung liegt in „%2“.")
+                  .arg(aus, aus + QStringLiteral(".neu")));
+    EXPECT_TRUE(Lies(aus) == alt) << "die alte Datei ist verändert";
+}
+
+} // namespace
