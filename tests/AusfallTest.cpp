@@ -5,6 +5,7 @@
 #include "Dateihilfen.h"
 #include "Doubles.h"
 #include "Konvertierungslauf.h"
+#include "Pfadtext.h"
 
 #include <gtest/gtest.h>
 
@@ -236,21 +237,39 @@ TEST_F(Ausfall, FeindlicheNamen) {
     EXPECT_EQ(Eintraege(Pfad(QStringLiteral("ziel"))).size(), namen.size());
 }
 
-// A name whose bytes are not UTF-8 cannot be written back from what the window shows;
-// the message says so.
+// Names that are no UTF-8 (Windows-1252 bytes from old systems) are converted as they are:
+// the paths as the lists hand them on lead back to their bytes, and the output gets its name
+// byte for byte.
 TEST_F(Ausfall, NameOhneGueltigesUtf8) {
-    const QByteArray bytes = QFile::encodeName(tmp.path()) + "/route\xFF\xFE.rte";
-    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT, 0644);
+    const QByteArray verzeichnis = QFile::encodeName(tmp.path()) + "/Alt\xFC";
+    ASSERT_EQ(::mkdir(verzeichnis.constData(), 0755), 0);
+    const QByteArray ein = verzeichnis + "/route\xFF\xFE.rte";
+    const QByteArray aus = verzeichnis + "/St\xE4"
+                                         "dte.rte";
+    const QByteArray inhalt = Routendatei(1000);
+    const int fd = ::open(ein.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, inhalt.constData(), static_cast<std::size_t>(inhalt.size())),
+              inhalt.size());
     ::close(fd);
-    const QString angezeigt = QFile::decodeName(bytes);
-    Starte(angezeigt, Pfad(QStringLiteral("aus.rte")));
-    // The temporary directory cannot remove a name it cannot decode.
-    EXPECT_EQ(::unlink(bytes.constData()), 0);
+    Starte(PfadText(ein), PfadText(aus));
     ASSERT_EQ(meldungen.meldungen.size(), 1u);
-    EXPECT_TRUE(meldungen.meldungen[0].prompt.contains(
-        QStringLiteral("Der Name enthält Zeichen, die nicht als UTF-8 gelesen werden können")))
-        << meldungen.meldungen[0].prompt.toStdString();
+    EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Beendet);
+    // Read by their bytes: the input unchanged, the output its conversion.
+    const auto lies = [](const QByteArray& pfad) {
+        QFile datei;
+        const int lesbar = ::open(pfad.constData(), O_RDONLY | O_CLOEXEC);
+        if (lesbar < 0 || !datei.open(lesbar, QIODevice::ReadOnly, QFile::AutoCloseHandle))
+            return QByteArray("<fehlt>");
+        return datei.readAll();
+    };
+    EXPECT_EQ(lies(ein), inhalt);
+    EXPECT_EQ(lies(aus), QByteArray("[|][0][10]|||Berlin, Mitte|Brandenburger Tor[0]||\r\n")
+                             .repeated(inhalt.count('\n')));
+    // The temporary directory cannot remove names it cannot decode.
+    EXPECT_EQ(::unlink(ein.constData()), 0);
+    EXPECT_EQ(::unlink(aus.constData()), 0);
+    EXPECT_EQ(::rmdir(verzeichnis.constData()), 0);
 }
 
 TEST_F(Ausfall, PfadeAnDerLaengengrenze) {

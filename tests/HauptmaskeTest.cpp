@@ -3,6 +3,7 @@
 #include "Anwendung.h"
 #include "Doubles.h"
 #include "Fortschrittsdialog.h"
+#include "Pfadtext.h"
 #include "QtHilfen.h"
 #include "QtMeldungen.h"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,7 +21,10 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -366,6 +371,78 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(f_.get()));
         QCoreApplication::processEvents();
         QCOMPARE(meldungen_.meldungen.size(), 1u);
+    }
+
+    // Names that are no UTF-8 (a directory and route files named under an old Windows system)
+    // are converted as they are: from the double-click in File1 to the output file every name
+    // keeps its bytes, and the lists show such bytes as "\xE4". Started in such a directory,
+    // the lists are there.
+    void namenDieKeinUtf8SindWerdenKonvertiert() {
+        const auto schreibe = [](const QByteArray& pfad, const QByteArray& inhalt) {
+            const int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            const bool gut =
+                fd >= 0 && ::write(fd, inhalt.constData(),
+                                   static_cast<std::size_t>(inhalt.size())) == inhalt.size();
+            return fd >= 0 && ::close(fd) == 0 && gut;
+        };
+        const auto lies = [](const QByteArray& pfad) {
+            QByteArray inhalt;
+            const int fd = ::open(pfad.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                return QByteArray("<fehlt>");
+            char puffer[4096];
+            for (ssize_t n; (n = ::read(fd, puffer, sizeof puffer)) > 0;)
+                inhalt.append(puffer, n);
+            ::close(fd);
+            return inhalt;
+        };
+        const QByteArray alt = PfadBytes(Routen()) + "/Alt\xFC";
+        const QByteArray ziel = alt + "/ziel";
+        const QByteArray staedte = "St\xE4"
+                                   "dte.rte";
+        const QByteArray stuedte = "St\xFC"
+                                   "dte.rte";
+        QCOMPARE(::mkdir(alt.constData(), 0755), 0);
+        const auto aufraeumen = qScopeGuard([&] {
+            QDir::setCurrent(QDir::rootPath());
+            QCOMPARE(std::system(("rm -rf '" + alt.toStdString() + "'").c_str()), 0);
+        });
+        QCOMPARE(::mkdir(ziel.constData(), 0755), 0);
+        QVERIFY(schreibe(alt + '/' + staedte, Testdatei(QStringLiteral("kelro5-cp1252.rte"))));
+        QVERIFY(schreibe(alt + '/' + stuedte, Testdatei(QStringLiteral("kelro5-utf8.rte"))));
+
+        f_->Dir1->refresh();
+        QVERIFY(Doppelklick(f_->Dir1, QStringLiteral("Alt\\xFC")));
+        for (const QString& pfad : {f_->Dir1->path(), f_->File1->path(), f_->Dir2->path()})
+            QCOMPARE(PfadBytes(pfad), alt);
+        QStringList gezeigt = Zeilen(f_->File1);
+        gezeigt.sort();
+        QCOMPARE(gezeigt,
+                 QStringList({QStringLiteral("St\\xE4dte.rte"), QStringLiteral("St\\xFCdte.rte")}));
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("St\\xE4dte.rte")));
+        QCOMPARE(PfadBytes(f_->lbeingabedatei->caption()), alt + '/' + staedte);
+        QVERIFY(Doppelklick(f_->Dir2, QStringLiteral("ziel")));
+        QCOMPARE(PfadBytes(f_->lbausgabepfad->caption()), ziel + '/' + staedte);
+
+        QTest::mouseClick(f_->Command2, Qt::LeftButton);
+        QCOMPARE(meldungen_.meldungen.size(), 1u);
+        QCOMPARE(meldungen_.meldungen[0].prompt, QStringLiteral("Konvertierung beendet"));
+        // The output has the input's name, byte for byte; the other file was not touched.
+        QCOMPARE(lies(ziel + '/' + staedte), Testdatei(QStringLiteral("kelro5-cp1252.kelro6")));
+        QCOMPARE(lies(alt + '/' + stuedte), Testdatei(QStringLiteral("kelro5-utf8.rte")));
+        QCOMPARE(Zeilen(f_->File2), QStringList({QStringLiteral("St\\xE4dte.rte")}));
+
+        f_.reset();
+        QCOMPARE(::chdir(alt.constData()), 0);
+        f_ = std::make_unique<Hauptmaske>(Laufzeitdienste{meldungen_, ende_, dateien_, laufwerke_});
+        f_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f_.get()));
+        QCoreApplication::processEvents();
+        QCOMPARE(meldungen_.meldungen.size(), 1u); // no message about the start
+        for (const QString& pfad :
+             {f_->Dir1->path(), f_->File1->path(), f_->Dir2->path(), f_->File2->path()})
+            QCOMPARE(PfadBytes(pfad), alt);
+        QCOMPARE(Zeilen(f_->File1).size(), 2);
     }
 
     void einfacherKlickBestimmtDenNamenBeimNaechstenWechsel() {
