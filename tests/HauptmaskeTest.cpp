@@ -9,8 +9,14 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -19,9 +25,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -625,6 +633,368 @@ private slots:
                  gross.count('\n') *
                      qsizetype(sizeof "[|][0][10]|||Feld zwölf|Feld dreizehn[0]||\r\n" - 1));
         QVERIFY(f.findChild<QProgressDialog*>() == nullptr);
+    }
+
+    // Escape, and closing the dialog's window, act as "Abbrechen": the run stops, the old
+    // output stays, nothing else is left and no closing message follows.
+    void escapeUndSchliessenBrechenAb() {
+        QByteArray gross;
+        while (gross.size() < 16 * 1024 * 1024)
+            gross += "1|2|3|4|5|6|7|8|9|10|11|Feld zwölf|Feld dreizehn|14\r\n";
+        QVERIFY(LegeAn(Routen() + QStringLiteral("/gross.rte"), gross));
+        QVERIFY(LegeAn(Routen() + QStringLiteral("/unter/gross.rte"), "alt"));
+        Hauptmaske f({meldungen_, ende_, dateien_, laufwerke_, std::chrono::milliseconds(0)});
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(Doppelklick(f.File1, QStringLiteral("gross.rte")));
+        QVERIFY(Doppelklick(f.Dir2, QStringLiteral("unter")));
+
+        struct Fall {
+            const char* name;
+            std::function<void(QProgressDialog*)> abbrechen;
+        };
+        const std::vector<Fall> faelle = {
+            {"Escape",
+             [](QProgressDialog* dialog) {
+                 QWidget* fokus = dialog->focusWidget();
+                 QTest::keyClick(fokus != nullptr ? fokus : dialog, Qt::Key_Escape);
+             }},
+            {"Fenster schließen", [](QProgressDialog* dialog) { dialog->close(); }},
+        };
+        for (const Fall& fall : faelle) {
+            meldungen_.meldungen.clear();
+            meldungen_.antworten = {AntwortJa};
+            bool gezeigt = false;
+            QTimer::singleShot(0, this, [&] {
+                auto* dialog = f.findChild<QProgressDialog*>(QStringLiteral("Fortschritt"));
+                QVERIFY(dialog != nullptr && dialog->isVisible());
+                gezeigt = true;
+                fall.abbrechen(dialog);
+            });
+            QTest::mouseClick(f.Command2, Qt::LeftButton);
+            QVERIFY2(gezeigt, fall.name);
+            QCOMPARE(meldungen_.meldungen.size(), 1u); // the question only
+            QCOMPARE(Lies(Routen() + QStringLiteral("/unter/gross.rte")), QByteArray("alt"));
+            QCOMPARE(
+                QDir(Routen() + QStringLiteral("/unter")).entryList(QDir::Files | QDir::Hidden),
+                QStringList({QStringLiteral("gross.rte")}));
+            QVERIFY(f.findChild<QProgressDialog*>() == nullptr);
+        }
+    }
+
+    // Enter and the keypad's Enter press the focused button as Space does; neither button
+    // becomes a default button, so Enter elsewhere presses none.
+    void enterDruecktDenKnopfMitDemFokus() {
+        QApplication::setActiveWindow(f_.get());
+        QVERIFY(QTest::qWaitForWindowActive(f_.get()));
+        struct Fall {
+            Qt::Key taste;
+            Qt::KeyboardModifiers umschalter;
+        };
+        for (const Fall& fall :
+             {Fall{Qt::Key_Return, Qt::NoModifier}, Fall{Qt::Key_Enter, Qt::KeypadModifier},
+              Fall{Qt::Key_Space, Qt::NoModifier}}) {
+            // "Konvertiere" without a file chosen: both paths empty, so the same.
+            meldungen_.meldungen.clear();
+            f_->Command2->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), fall.taste, fall.umschalter);
+            QCOMPARE(meldungen_.meldungen.size(), 1u);
+            QCOMPARE(meldungen_.meldungen[0].prompt,
+                     QStringLiteral("Quell- und Zieldatei identisch!"));
+
+            ende_.aufrufe = 0;
+            f_->Command1->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QApplication::focusWidget(), fall.taste, fall.umschalter);
+            QCOMPARE(ende_.aufrufe, 1);
+        }
+        for (QPushButton* knopf : {f_->Command1, f_->Command2})
+            QVERIFY(!knopf->autoDefault() && !knopf->isDefault());
+        // Enter on a drive list presses no button.
+        meldungen_.meldungen.clear();
+        ende_.aufrufe = 0;
+        f_->Drive1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(meldungen_.meldungen.empty());
+        QCOMPARE(ende_.aufrufe, 0);
+        QCOMPARE(f_->lbeingabedatei->caption(), QString());
+    }
+
+    // Tab into File1 puts the focus frame on its first file without selecting it: Enter
+    // chooses that file all the same, and Home selects it. Enter in a directory list opens
+    // the entry with the focus frame.
+    void enterWaehltDenEintragMitDemFokusrahmen() {
+        QApplication::setActiveWindow(f_.get());
+        QVERIFY(QTest::qWaitForWindowActive(f_.get()));
+        const QString x = Routen() + QStringLiteral("/x.rte");
+        for (const Qt::Key taste : {Qt::Key_Return, Qt::Key_Enter}) {
+            f_->File1->refresh(); // no selection, no focus frame
+            f_->Dir1->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(f_->Dir1, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), f_->File1);
+            QCOMPARE(f_->File1->currentIndex().row(), 0);
+            QCOMPARE(f_->File1->fileName(), QString());
+            f_->lbeingabedatei->setCaption(QString());
+            QTest::keyClick(f_->File1, taste,
+                            taste == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+            QCOMPARE(f_->lbeingabedatei->caption(), x);
+            QCOMPARE(f_->lbausgabepfad->caption(), x);
+            QCOMPARE(f_->File1->fileName(), QStringLiteral("x.rte"));
+        }
+        f_->File1->refresh();
+        f_->File1->setFocus(Qt::TabFocusReason);
+        QCOMPARE(f_->File1->fileName(), QString());
+        QTest::keyClick(f_->File1, Qt::Key_Home);
+        QCOMPARE(f_->File1->fileName(), QStringLiteral("x.rte"));
+        QTest::keyClick(f_->File1, Qt::Key_End);
+        QCOMPARE(f_->File1->fileName(), QStringLiteral("y.RTE"));
+
+        // The directory lists: the focus frame on "unter", moved there without selecting.
+        for (Verzeichnisliste* liste : {f_->Dir1, f_->Dir2}) {
+            liste->setFocus(Qt::TabFocusReason);
+            const QModelIndex unter = Zeile(liste, QStringLiteral("unter"));
+            liste->selectionModel()->setCurrentIndex(unter, QItemSelectionModel::Clear);
+            QVERIFY(!liste->selectionModel()->isSelected(unter));
+            QTest::keyClick(liste, Qt::Key_Return);
+            QCOMPARE(liste->path(), Routen() + QStringLiteral("/unter"));
+        }
+    }
+
+    // Message boxes: J and N answer a question without Alt, Enter takes "Ja", Escape "Nein";
+    // every box opens over the window, centred.
+    void meldungenAntwortenAufBuchstabenUndStehenUeberDemFenster() {
+        QApplication::setActiveWindow(f_.get());
+        QVERIFY(QTest::qWaitForWindowActive(f_.get()));
+        struct Fall {
+            int stil;
+            Qt::Key taste;
+            int antwort;
+        };
+        const Fall faelle[] = {
+            {StilJaNein, Qt::Key_J, AntwortJa},      {StilJaNein, Qt::Key_N, AntwortNein},
+            {StilJaNein, Qt::Key_Return, AntwortJa}, {StilJaNein, Qt::Key_Escape, AntwortNein},
+            {StilOK, Qt::Key_Return, AntwortOK},
+        };
+        // A box without a parent given opens over the active window.
+        for (QWidget* eltern : {static_cast<QWidget*>(f_.get()), static_cast<QWidget*>(nullptr)}) {
+            for (const Fall& fall : faelle) {
+                QtMeldungen echte(eltern);
+                QStringList knoepfe;
+                QWidget* ueber = nullptr;
+                QPoint abstand(1000, 1000);
+                QTimer::singleShot(0, this, [&] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    QVERIFY(box != nullptr);
+                    for (QAbstractButton* knopf : box->buttons())
+                        knoepfe << knopf->text();
+                    ueber = box->parentWidget();
+                    abstand = box->geometry().center() - f_->geometry().center();
+                    QWidget* fokus = box->focusWidget();
+                    QTest::keyClick(fokus != nullptr ? fokus : box, fall.taste);
+                });
+                const auto waechter = Waechter();
+                QCOMPARE(echte.MsgBox(QStringLiteral("Ausgabedatei existiert bereits. "
+                                                     "Überschreiben?"),
+                                      fall.stil, QStringLiteral("Achtung")),
+                         fall.antwort);
+                QCOMPARE(knoepfe, fall.stil == StilJaNein ? QStringList({QStringLiteral("&Ja"),
+                                                                         QStringLiteral("&Nein")})
+                                                          : QStringList({QStringLiteral("OK")}));
+                QCOMPARE(ueber, f_.get());
+                QVERIFY2(std::abs(abstand.x()) <= 2 && std::abs(abstand.y()) <= 2,
+                         qPrintable(QStringLiteral("%1,%2").arg(abstand.x()).arg(abstand.y())));
+            }
+        }
+    }
+
+    // Paths of 300 characters, and a file name of 120: each label shows what fits its lines,
+    // shortened in the middle, so that the path's start stays and the name where it fits; the
+    // full path is the tooltip and the description, and the caption stays as written.
+    void langePfadeBleibenLesbar() {
+        const QString tief = QStringLiteral("/home/benutzer") +
+                             QStringLiteral("/Verzeichnis-mit-langem-Namen").repeated(10) +
+                             QStringLiteral("/Archiv/tour.rte");
+        const QString langerName =
+            QStringLiteral("/home/benutzer/Archiv/") +
+            QStringLiteral("Routendatei_mit_einem_sehr_langen_Namen_").repeated(3).left(116) +
+            QStringLiteral(".rte");
+        const QString fremd = QStringLiteral("/home/benutzer/") + QChar(0xDCE4) +
+                              QStringLiteral("rger/tour.rte"); // the byte 0xE4, no UTF-8
+        QVERIFY(tief.size() >= 300);
+        QCOMPARE(langerName.section(QLatin1Char('/'), -1).size(), 120);
+        struct Fall {
+            QString pfad;
+            QString sichtbar; // what the shown text must contain, its lines joined
+            bool einzeilig;   // true where the name does not fit one line (the input label)
+        };
+        const std::vector<Fall> faelle = {
+            {QStringLiteral("/kurz/tour.rte"), QStringLiteral("/kurz/tour.rte"), false},
+            {tief, QStringLiteral("/Archiv/tour.rte"), false},
+            {langerName, langerName.section(QLatin1Char('/'), -1), true},
+            {fremd, QStringLiteral("/home/benutzer/\\xE4rger/tour.rte"), false},
+        };
+        for (Beschriftung* beschriftung : {f_->lbeingabedatei, f_->lbausgabepfad}) {
+            const QFontMetrics metrik(beschriftung->font());
+            const QRect platz = beschriftung->contentsRect();
+            const int zeilen = platz.height() / metrik.lineSpacing();
+            for (const Fall& fall : faelle) {
+                const QString was = beschriftung->objectName() + QLatin1Char(' ') + fall.pfad;
+                beschriftung->setCaption(fall.pfad);
+                QCOMPARE(beschriftung->caption(), fall.pfad);
+                const QStringList gezeigt = beschriftung->text().split(QLatin1Char('\n'));
+                QVERIFY2(gezeigt.size() <= zeilen, qPrintable(was));
+                for (const QString& zeile : gezeigt)
+                    QVERIFY2(metrik.horizontalAdvance(zeile) <= platz.width(), qPrintable(was));
+                const QString text = gezeigt.join(QString());
+                if (fall.einzeilig && zeilen == 1) {
+                    // The name alone is too wide: its start and its ending stay.
+                    QVERIFY2(text.startsWith(QStringLiteral("…/Routendatei_")), qPrintable(text));
+                    QVERIFY2(text.endsWith(QStringLiteral("_Namen_.rte")) ||
+                                 text.endsWith(QStringLiteral(".rte")),
+                             qPrintable(text));
+                } else {
+                    QVERIFY2(text.startsWith(fall.pfad.section(QLatin1Char('/'), 0, 1)),
+                             qPrintable(text));
+                    QVERIFY2(text.contains(fall.sichtbar),
+                             qPrintable(was + QStringLiteral(": ") + text));
+                }
+                QVERIFY2(text.startsWith(QStringLiteral("/")) ||
+                             text.startsWith(QStringLiteral("…")),
+                         qPrintable(text));
+                const QString voll = Anzeigeform(fall.pfad);
+                QCOMPARE(beschriftung->toolTip(), voll);
+                QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(beschriftung);
+                QCOMPARE(zugang->text(QAccessible::Description), voll);
+            }
+        }
+        // The 300 characters do not fit: the middle directories are left out.
+        f_->lbeingabedatei->setCaption(tief);
+        QVERIFY(f_->lbeingabedatei->text().contains(QStringLiteral("/…/")));
+        // The conversion reads the caption, not what is shown.
+        QCOMPARE(f_->lbeingabedatei->caption(), tief);
+    }
+
+    // A route file dropped from a file manager onto the input side is chosen as the lists and
+    // a double-click would choose it; a directory dropped on the enabled output side becomes
+    // the output directory; anything else is not taken, and nothing changes.
+    void ablegenWaehltWieDieListen() {
+        const auto daten = [](const QStringList& pfade) {
+            auto* mime = new QMimeData;
+            QList<QUrl> urls;
+            for (const QString& pfad : pfade)
+                urls << QUrl::fromLocalFile(pfad);
+            mime->setUrls(urls);
+            return std::unique_ptr<QMimeData>(mime);
+        };
+        const QPoint eingabe = f_->File1->geometry().center();
+        const QPoint ausgabe = f_->Dir2->geometry().center();
+        const QPoint knoepfe = f_->Label3->geometry().center();
+        // Drag in, move, drop, as the window system delivers it; true if all were taken.
+        const auto ablegen = [this](const QMimeData* mime, QPoint ort) {
+            QDragEnterEvent hinein(ort, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton,
+                                   Qt::NoModifier);
+            QApplication::sendEvent(f_.get(), &hinein);
+            QDragMoveEvent bewegt(ort, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(f_.get(), &bewegt);
+            if (!hinein.isAccepted() || !bewegt.isAccepted())
+                return false;
+            // A move would have the file manager delete what it dragged.
+            if (hinein.dropAction() != Qt::CopyAction || bewegt.dropAction() != Qt::CopyAction)
+                return false;
+            QDropEvent ab(ort, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton,
+                          Qt::NoModifier);
+            QApplication::sendEvent(f_.get(), &ab);
+            return ab.isAccepted() && ab.dropAction() == Qt::CopyAction;
+        };
+        const QString b = Pfad(QStringLiteral("B"));
+        const QString brte = b + QStringLiteral("/b.rte");
+
+        // Not taken: the output side while it is disabled, more than one file, a file that is
+        // no route file, a directory on the input side, anything on the buttons' row.
+        struct Abgelehnt {
+            QStringList pfade;
+            QPoint ort;
+        };
+        const std::vector<Abgelehnt> abgelehnt = {
+            {{Pfad(QStringLiteral("A/ziel"))}, ausgabe},
+            {{brte, Routen() + QStringLiteral("/x.rte")}, eingabe},
+            {{Routen() + QStringLiteral("/notiz.txt")}, eingabe},
+            {{Pfad(QStringLiteral("A/ziel"))}, eingabe},
+            {{brte}, knoepfe},
+            {{brte}, ausgabe},
+        };
+        for (const Abgelehnt& fall : abgelehnt) {
+            const auto mime = daten(fall.pfade);
+            QVERIFY2(!ablegen(mime.get(), fall.ort), qPrintable(fall.pfade.join(QLatin1Char(' '))));
+        }
+        auto keineHttpUrl = std::make_unique<QMimeData>();
+        keineHttpUrl->setUrls({QUrl(QStringLiteral("https://example.org/tour.rte"))});
+        QVERIFY(!ablegen(keineHttpUrl.get(), eingabe));
+        QCOMPARE(f_->Dir1->path(), Routen());
+        QCOMPARE(f_->lbeingabedatei->caption(), QString());
+        QVERIFY(!f_->Dir2->isEnabled());
+        QVERIFY(meldungen_.meldungen.empty());
+
+        // b.rte on drive B: Drive1 and Dir1 move there, File1 selects it, both paths are
+        // written and the output side follows and opens, all through the window's handlers.
+        QSignalSpy laufwerk(f_->Drive1, &Laufwerksliste::Change);
+        QSignalSpy dir1(f_->Dir1, &Verzeichnisliste::Change);
+        QVERIFY(ablegen(daten({brte}).get(), eingabe));
+        QCOMPARE(laufwerk.count(), 1);
+        QVERIFY(dir1.count() >= 1);
+        QCOMPARE(f_->Drive1->drive(), b);
+        QCOMPARE(f_->Dir1->path(), b);
+        QCOMPARE(f_->File1->path(), b);
+        QCOMPARE(f_->File1->fileName(), QStringLiteral("b.rte"));
+        QCOMPARE(f_->lbeingabedatei->caption(), brte);
+        QCOMPARE(f_->lbausgabepfad->caption(), brte);
+        QVERIFY(f_->Dir2->isEnabled() && f_->Drive2->isEnabled());
+        QCOMPARE(f_->Dir2->path(), b);
+
+        // Back on drive A, in a directory deeper down, a file written after the list was read.
+        QVERIFY(LegeAn(Routen() + QStringLiteral("/unter/neu.rte")));
+        QVERIFY(ablegen(daten({Routen() + QStringLiteral("/unter/neu.rte")}).get(), eingabe));
+        QCOMPARE(f_->Drive1->drive(), A());
+        QCOMPARE(f_->Dir1->path(), Routen() + QStringLiteral("/unter"));
+        QCOMPARE(f_->lbeingabedatei->caption(), Routen() + QStringLiteral("/unter/neu.rte"));
+        QCOMPARE(f_->lbausgabepfad->caption(), Routen() + QStringLiteral("/unter/neu.rte"));
+
+        // A directory on the output side, now enabled: Dir2 moves there, the output path with it.
+        QVERIFY(ablegen(daten({Pfad(QStringLiteral("A/ziel"))}).get(), ausgabe));
+        QCOMPARE(f_->Dir2->path(), Pfad(QStringLiteral("A/ziel")));
+        QCOMPARE(f_->File2->path(), Pfad(QStringLiteral("A/ziel")));
+        QCOMPARE(f_->lbausgabepfad->caption(), Pfad(QStringLiteral("A/ziel/neu.rte")));
+        QCOMPARE(f_->Dir1->path(), Routen() + QStringLiteral("/unter"));
+        // A route file on the output side is not taken.
+        QVERIFY(!ablegen(daten({brte}).get(), ausgabe));
+        QCOMPARE(f_->Dir2->path(), Pfad(QStringLiteral("A/ziel")));
+        QVERIFY(meldungen_.meldungen.empty());
+    }
+
+    // What a screen reader is told through Qt's bridge: the window is a frame with its title,
+    // and each drive list is labelled by its name (the bridge reads a combo box's name from
+    // its text).
+    void vorleserNenntFensterUndLaufwerkslisten() {
+        QAccessibleInterface* fenster = QAccessible::queryAccessibleInterface(f_.get());
+        QCOMPARE(fenster->role(), QAccessible::Window);
+        QCOMPARE(fenster->text(QAccessible::Name),
+                 QStringLiteral("Konvertierung Routen Kelro5 --> Kelro6"));
+        struct Fall {
+            QComboBox* liste;
+            const char* name;
+        };
+        for (const Fall& fall : {Fall{f_->Drive1, "Laufwerk der Eingabedatei"},
+                                 Fall{f_->Drive2, "Laufwerk des Ausgabeverzeichnisses"}}) {
+            QAccessibleInterface* zugang = QAccessible::queryAccessibleInterface(fall.liste);
+            QCOMPARE(zugang->role(), QAccessible::ComboBox);
+            const auto beschriftungen = zugang->relations(QAccessible::Label);
+            QCOMPARE(beschriftungen.size(), 1);
+            QCOMPARE(beschriftungen.front().first->text(QAccessible::Name),
+                     QString::fromUtf8(fall.name));
+            // The label is not seen in the window: the places of the controls stay.
+            QVERIFY(!beschriftungen.front().first->object()->property("visible").toBool());
+            QCOMPARE(zugang->text(QAccessible::Description), QString::fromUtf8(fall.name));
+        }
     }
 
     void kurzeKonvertierungZeigtKeinenFortschritt() {

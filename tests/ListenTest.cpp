@@ -468,9 +468,9 @@ private slots:
                                        QStringLiteral("Zieldatei existiert"), nullptr);
         QCOMPARE(frage->icon(), QMessageBox::NoIcon);
         QCOMPARE(frage->windowModality(), Qt::ApplicationModal);
-        QCOMPARE(knoepfe(*frage), QStringList({QStringLiteral("Ja"), QStringLiteral("Nein")}));
-        QCOMPARE(frage->defaultButton()->text(), QStringLiteral("Ja"));
-        QCOMPARE(frage->escapeButton()->text(), QStringLiteral("Nein"));
+        QCOMPARE(knoepfe(*frage), QStringList({QStringLiteral("&Ja"), QStringLiteral("&Nein")}));
+        QCOMPARE(frage->defaultButton()->text(), QStringLiteral("&Ja"));
+        QCOMPARE(frage->escapeButton()->text(), QStringLiteral("&Nein"));
         QCOMPARE(Antwort(*frage), AntwortNein); // closed without a choice
         frage->defaultButton()->click();
         QCOMPARE(Antwort(*frage), AntwortJa);
@@ -480,11 +480,16 @@ private slots:
 
     void beschriftungLiestGenauZurueck() {
         Beschriftung umbrechend(nullptr, true);
+        umbrechend.resize(200, 200);
         const QString lang = QStringLiteral("/ein/sehr/langer/pfad/ohne/leerzeichen/") +
                              QString(80, QLatin1Char('x')) + QStringLiteral("/datei.rte");
         umbrechend.setCaption(lang);
         QCOMPARE(umbrechend.caption(), lang);
-        QVERIFY(umbrechend.wordWrap());
+        // Shown broken into lines at any character, each within the label.
+        QVERIFY(umbrechend.text().count(QLatin1Char('\n')) >= 1);
+        for (const QString& zeile : umbrechend.text().split(QLatin1Char('\n')))
+            QVERIFY(umbrechend.fontMetrics().horizontalAdvance(zeile) <=
+                    umbrechend.contentsRect().width());
         umbrechend.setCaption(QString());
         QCOMPARE(umbrechend.caption(), QString());
     }

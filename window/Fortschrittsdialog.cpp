@@ -35,6 +35,8 @@ bool Fortschrittsdialog::Melde(std::uint64_t gelesen, std::uint64_t gesamt) {
         dialog_->setAutoReset(false);
         dialog_->setMinimumDuration(0);
         dialog_->setRange(0, Schritte);
+        // Escape and closing the dialog's window answer as "Abbrechen" does.
+        QObject::connect(dialog_, &QDialog::rejected, dialog_, &QProgressDialog::cancel);
         dialog_->show();
         gezeigt_ = true;
     }

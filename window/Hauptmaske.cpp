@@ -2,19 +2,28 @@
 #include "Hauptmaske.h"
 
 #include "Fortschrittsdialog.h"
+#include "Knopftasten.h"
+#include "Muster.h"
+#include "Pfadtext.h"
 #include "Startort.h"
 #include "Verzeichnislesen.h"
+#include "Vorleser.h"
 
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
+#include <QMimeData>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QUrl>
+#include <QWindow>
 
 #include <utility>
 
@@ -33,15 +42,35 @@ template <class T> T* Benenne(T* steuerelement, const char* name) {
     return steuerelement;
 }
 
-// A drop-down list is read out by the text it shows (Qt on Unix takes a combo box's name from
-// its text and expects a label beside it); what it is about goes into its description.
-void BenenneFuerVorleser(QComboBox* liste, const QString& name) {
-    liste->setAccessibleName(name);
-    liste->setAccessibleDescription(name);
-}
-
 QString Verbinde(const QString& verzeichnis, const QString& datei) {
     return verzeichnis + QLatin1Char('/') + datei;
+}
+
+// The one local path a drag carries, as text that leads back to its bytes; empty if it carries
+// anything else.
+QString EinzigerPfad(const QMimeData* daten) {
+    if (daten == nullptr || !daten->hasUrls() || daten->urls().size() != 1)
+        return {};
+    const QUrl url = daten->urls().front();
+    if (!url.isLocalFile() || !url.host().isEmpty())
+        return {};
+    // The path's bytes as they were encoded, also those that are no UTF-8.
+    const QString pfad =
+        PfadText(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+    return pfad.startsWith(QLatin1Char('/')) ? pfad : QString();
+}
+
+// A drop copies nothing and moves nothing: the file stays where the file manager has it.
+bool NimmAn(QDropEvent* ereignis) {
+    for (const Qt::DropAction art : {Qt::CopyAction, Qt::LinkAction}) {
+        if (ereignis->possibleActions().testFlag(art)) {
+            ereignis->setDropAction(art);
+            ereignis->accept();
+            return true;
+        }
+    }
+    ereignis->ignore();
+    return false;
 }
 
 // The program's icon at 16 and 32 pixels, and at 64 for screens scaled to 200 %, each in 16
@@ -77,6 +106,8 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     const Startort start = FindeStartort();
     startmeldung_ = Startmeldung(start);
     setObjectName(QStringLiteral("Hauptmaske"));
+    ZeigeAlsRahmen(metaObject()->className());
+    setAcceptDrops(true);
     setWindowTitle(QStringLiteral("Konvertierung Routen Kelro5 --> Kelro6"));
     const QScreen* bildschirm = QGuiApplication::primaryScreen();
     setWindowIcon(Programmsymbol(bildschirm != nullptr ? bildschirm->depth() : 0));
@@ -140,9 +171,11 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     Command1->setText(QStringLiteral("Ende"));
     Platziere(Command1, 5760, 7800, 1575, 495);
 
+    // Neither is the window's default button; Enter presses the one with the focus.
     for (QPushButton* knopf : {Command1, Command2}) {
         knopf->setAutoDefault(false);
         knopf->setDefault(false);
+        DrueckenMitEnter(knopf);
     }
 
     Label3 = Benenne(new QLabel(this), "Label3");
@@ -182,13 +215,97 @@ void Hauptmaske::Form_Load() {}
 
 void Hauptmaske::showEvent(QShowEvent* ereignis) {
     QWidget::showEvent(ereignis);
-    // A start away from the working directory is told once, when the window is there.
-    if (!startmeldung_.isEmpty())
-        QTimer::singleShot(0, this, [this] {
-            const QString text = std::exchange(startmeldung_, QString());
-            if (!text.isEmpty())
-                dienste_.meldungen.MsgBox(text, StilOK, QStringLiteral("Achtung Fehler"));
-        });
+    // A start away from the working directory is told once, when the window is on the screen
+    // where the window manager put it, so that the box opens over it.
+    if (!startmeldung_.isEmpty() && windowHandle() != nullptr) {
+        if (windowHandle()->isExposed())
+            ZeigeStartmeldung();
+        else
+            windowHandle()->installEventFilter(this);
+    }
+}
+
+bool Hauptmaske::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (objekt == windowHandle() && ereignis->type() == QEvent::Expose &&
+        windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        ZeigeStartmeldung();
+    }
+    return QWidget::eventFilter(objekt, ereignis);
+}
+
+void Hauptmaske::ZeigeStartmeldung() {
+    QTimer::singleShot(0, this, [this] {
+        const QString text = std::exchange(startmeldung_, QString());
+        if (!text.isEmpty())
+            dienste_.meldungen.MsgBox(text, StilOK, QStringLiteral("Achtung Fehler"));
+    });
+}
+
+// A route file dragged onto the input side, or a directory onto the enabled output side.
+
+Hauptmaske::Ablage Hauptmaske::AblageFuer(const QPoint& ort) const {
+    if (ort.y() < Line1->geometry().top())
+        return ablage_.datei.isEmpty() ? Ablage{} : Ablage{Seite::Eingabe, ablage_.datei};
+    if (ort.y() > Line1->geometry().bottom() && ort.y() <= lbausgabepfad->geometry().bottom() &&
+        Dir2->isEnabled() && !ablage_.verzeichnis.isEmpty())
+        return Ablage{Seite::Ausgabe, ablage_.verzeichnis};
+    return {};
+}
+
+void Hauptmaske::dragEnterEvent(QDragEnterEvent* ereignis) {
+    // What the drag carries is examined once: a route file, a directory, or neither.
+    ablage_ = {};
+    const QString pfad = EinzigerPfad(ereignis->mimeData());
+    if (!pfad.isEmpty()) {
+        const QString name = pfad.section(QLatin1Char('/'), -1);
+        if (Lesbar(pfad) == 0)
+            ablage_.verzeichnis = pfad;
+        else if (!name.isEmpty() &&
+                 PasstMuster(File1->pattern().toStdString(), PfadBytes(name).toStdString()))
+            ablage_.datei = pfad;
+    }
+    dragMoveEvent(ereignis);
+}
+
+void Hauptmaske::dragMoveEvent(QDragMoveEvent* ereignis) {
+    if (AblageFuer(ereignis->position().toPoint()).seite == Seite::Keine)
+        ereignis->ignore();
+    else
+        NimmAn(ereignis);
+}
+
+void Hauptmaske::dropEvent(QDropEvent* ereignis) {
+    const Ablage ablage = AblageFuer(ereignis->position().toPoint());
+    if (ablage.seite == Seite::Keine || !NimmAn(ereignis))
+        return;
+    if (ablage.seite == Seite::Eingabe)
+        WaehleEingabe(ablage.pfad);
+    else
+        Dir2->setPath(ablage.pfad); // Dir2_Change follows
+}
+
+void Hauptmaske::WaehleEingabe(const QString& pfad) {
+    const qsizetype schnitt = pfad.lastIndexOf(QLatin1Char('/'));
+    const QString verzeichnis = schnitt == 0 ? QStringLiteral("/") : pfad.left(schnitt);
+    const QString name = pfad.mid(schnitt + 1);
+    // As a user would: the drive, the directory, the file with a double-click; each step
+    // raises what the user's step raises, and one that fails has been reported and stops.
+    const int laufwerk = Drive1->indexVon(verzeichnis);
+    if (laufwerk >= 0 && laufwerk != Drive1->currentIndex()) {
+        Drive1->setCurrentIndex(laufwerk); // Drive1_Change
+        if (Drive1->currentIndex() != laufwerk)
+            return;
+    }
+    if (!Dir1->setPath(verzeichnis)) // Dir1_Change
+        return;
+    if (!File1->waehle(name)) {
+        // A file the list did not show yet (just made): the list is read again.
+        File1->refresh();
+        if (!File1->waehle(name))
+            return;
+    }
+    file1_dblclick();
 }
 
 void Hauptmaske::Command1_Click() {

@@ -32,7 +32,9 @@ struct Laufzeitdienste {
 };
 
 // The program's only window: the input side (route file) above the line, the output side
-// (output directory) below it, the buttons and a credit line at the bottom.
+// (output directory) below it, the buttons and a credit line at the bottom. A route file
+// dropped on the input side is chosen as with the lists; a directory dropped on the enabled
+// output side becomes the output directory.
 class Hauptmaske : public QWidget, private Konvertierungsfenster {
     Q_OBJECT
 public:
@@ -65,12 +67,32 @@ public:
 
 protected:
     void showEvent(QShowEvent* ereignis) override;
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override;
+    void dragEnterEvent(QDragEnterEvent* ereignis) override;
+    void dragMoveEvent(QDragMoveEvent* ereignis) override;
+    void dropEvent(QDropEvent* ereignis) override;
 
 private:
+    enum class Seite { Keine, Eingabe, Ausgabe };
+    struct Ablage {
+        Seite seite = Seite::Keine;
+        QString pfad;
+    };
+    // What a drop at `ort` (in the window) would choose.
+    Ablage AblageFuer(const QPoint& ort) const;
+    // Chooses the route file `pfad` as the lists and a double-click in File1 would.
+    void WaehleEingabe(const QString& pfad);
+    void ZeigeStartmeldung();
+
     QString Eingabepfad() const override;
     QString Ausgabepfad() const override;
     void AktualisiereAusgabeseite() override;
 
     Laufzeitdienste dienste_;
     QString startmeldung_; // shown once the window is shown, if not empty
+    // What the drag under way carries: a route file, or a directory (empty if not).
+    struct {
+        QString datei;
+        QString verzeichnis;
+    } ablage_;
 };

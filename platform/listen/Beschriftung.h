@@ -3,9 +3,21 @@
 
 #include <QLabel>
 #include <QString>
+#include <QStringList>
 
-// A label whose caption reads back exactly as written. With `ueberallUmbrechen` a long
-// caption (a path has no spaces) wraps at any character.
+class QFontMetrics;
+
+// A path as it fits `zeilen` lines of `breite` pixels, broken at any character: whole if it
+// fits, else shortened in the middle ("/home/…/Archiv/tour.rte") so that its start and the
+// file's name stay; a name too long even for that keeps its start and its end. The lines as
+// shown, one string each.
+QStringList Gekuerzt(const QString& pfad, const QFontMetrics& metrik, int breite, int zeilen);
+
+// A label whose caption reads back exactly as written. It shows the caption in as many lines
+// as its height holds (one unless `ueberallUmbrechen`; a path has no spaces, so lines break
+// at any character), shortened in the middle where it does not fit, with bytes that are no
+// UTF-8 as "\xE4". The full caption is its tooltip and its accessible description, so that a
+// screen reader hears each new path.
 class Beschriftung : public QLabel {
     Q_OBJECT
 public:
@@ -13,7 +25,12 @@ public:
     QString caption() const { return caption_; }
     void setCaption(const QString& caption);
 
+protected:
+    void resizeEvent(QResizeEvent* ereignis) override;
+    void changeEvent(QEvent* ereignis) override;
+
 private:
+    void zeige();
     QString caption_;
     bool ueberallUmbrechen_;
 };

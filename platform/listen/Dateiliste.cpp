@@ -3,6 +3,7 @@
 
 #include "Fokus.h"
 #include "Listenhilfen.h"
+#include "Pfadtext.h"
 #include "Verzeichnislesen.h"
 
 #include <QKeyEvent>
@@ -55,10 +56,49 @@ bool Dateiliste::event(QEvent* ereignis) {
     return MitFokusrahmen(this, ereignis, QListView::event(ereignis));
 }
 
+bool Dateiliste::waehle(const QString& name) {
+    // Rows show a name as Anzeigeform makes it; of those that look alike, the one whose name
+    // it is.
+    QModelIndex ab = modell_->index(0, 0);
+    while (ab.isValid()) {
+        const QModelIndexList treffer = modell_->match(ab, Qt::DisplayRole, Anzeigeform(name), 1,
+                                                       Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (treffer.isEmpty())
+            return false;
+        setCurrentIndex(treffer.front());
+        if (fileName() == name) {
+            scrollTo(treffer.front());
+            return true;
+        }
+        ab = treffer.front().siblingAtRow(treffer.front().row() + 1);
+    }
+    clearSelection();
+    return false;
+}
+
 void Dateiliste::keyPressEvent(QKeyEvent* ereignis) {
-    if (IstEnter(ereignis) && !fileName().isEmpty()) {
-        emit DblClick();
+    // Enter chooses the file with the focus frame, selected or not.
+    if (IstEnter(ereignis)) {
+        if (currentIndex().isValid()) {
+            selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+            emit DblClick();
+        }
         return;
     }
     QListView::keyPressEvent(ereignis);
+    // A key that moves the focus frame selects where it stands, also if it stays where it was
+    // (Home on the first file, after Tab put the frame there without a selection).
+    switch (ereignis->key()) {
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        if (currentIndex().isValid() && !selectionModel()->isSelected(currentIndex()))
+            selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+        break;
+    default:
+        break;
+    }
 }

@@ -26,6 +26,9 @@ public:
     // The selected file's name without directory, empty while none is selected: as text that
     // leads back to the name's bytes (PfadText), not as shown.
     QString fileName() const;
+    // Selects the file `name` (as fileName gives it) and puts the focus frame on it; false if
+    // the list does not show it.
+    bool waehle(const QString& name);
     // The number of files listed.
     int count() const { return modell_->rowCount(); }
     // Reads the directory again (within one action, the lists share one reading).

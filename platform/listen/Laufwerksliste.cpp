@@ -50,6 +50,12 @@ QString Laufwerksliste::drive() const {
 }
 
 void Laufwerksliste::zeigeLaufwerkVon(const QString& pfad) {
+    const int bester = indexVon(pfad);
+    const QSignalBlocker sperre(this);
+    setCurrentIndex(bester);
+}
+
+int Laufwerksliste::indexVon(const QString& pfad) const {
     const QString sauber = Sauber(pfad);
     int bester = -1;
     qsizetype laenge = -1;
@@ -62,6 +68,5 @@ void Laufwerksliste::zeigeLaufwerkVon(const QString& pfad) {
             laenge = wurzel.size();
         }
     }
-    const QSignalBlocker sperre(this);
-    setCurrentIndex(bester);
+    return bester;
 }

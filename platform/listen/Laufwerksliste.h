@@ -21,6 +21,9 @@ public:
     QString drive() const;
     // Selects the volume that holds `pfad`, without a change notification.
     void zeigeLaufwerkVon(const QString& pfad);
+    // The index of the volume that holds `pfad` (the one with the longest mount point), -1
+    // if none does.
+    int indexVon(const QString& pfad) const;
 
 signals:
     // The user (or the program) selected another drive.

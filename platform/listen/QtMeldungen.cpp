@@ -19,6 +19,18 @@ void MachePlatzFuerTitel(QMessageBox& box, const QString& titel) {
     gitter->addItem(new QSpacerItem(breite, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
                     gitter->rowCount(), 0, 1, gitter->columnCount());
 }
+
+// The window a box without a parent of its own opens over: the active one, else the
+// program's main window that is shown.
+QWidget* Programmfenster() {
+    if (QWidget* aktiv = QApplication::activeWindow(); aktiv != nullptr)
+        return aktiv;
+    for (QWidget* fenster : QApplication::topLevelWidgets()) {
+        if (fenster->isVisible() && fenster->windowType() == Qt::Window)
+            return fenster;
+    }
+    return nullptr;
+}
 } // namespace
 
 std::unique_ptr<QMessageBox> BaueMeldung(const QString& prompt, int stil, const QString& titel,
@@ -29,8 +41,9 @@ std::unique_ptr<QMessageBox> BaueMeldung(const QString& prompt, int stil, const 
     box->setTextFormat(Qt::PlainText);
     MachePlatzFuerTitel(*box, titel);
     if (stil == StilJaNein) {
-        QPushButton* ja = box->addButton(QStringLiteral("Ja"), QMessageBox::YesRole);
-        QPushButton* nein = box->addButton(QStringLiteral("Nein"), QMessageBox::NoRole);
+        // With access keys, as Qt's own German texts have them: J and N answer without Alt.
+        QPushButton* ja = box->addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
+        QPushButton* nein = box->addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
         box->setDefaultButton(ja);
         box->setEscapeButton(nein);
     } else {
@@ -51,7 +64,8 @@ int Antwort(QMessageBox& box) {
 }
 
 int QtMeldungen::MsgBox(const QString& prompt, int stil, const QString& titel) {
-    const std::unique_ptr<QMessageBox> box = BaueMeldung(prompt, stil, titel, eltern_);
+    const std::unique_ptr<QMessageBox> box =
+        BaueMeldung(prompt, stil, titel, eltern_ != nullptr ? eltern_ : Programmfenster());
     box->exec();
     return Antwort(*box);
 }

@@ -8,14 +8,14 @@
 class QMessageBox;
 class QWidget;
 
-// The box MsgBox shows: no icon; style 0 with "OK", style 4 with "Ja" (the default) and
-// "Nein" (the Escape key's answer).
+// The box MsgBox shows: no icon; style 0 with "OK", style 4 with "Ja" (the default, also J)
+// and "Nein" (also N, and the Escape key's answer). Centred over `eltern`.
 std::unique_ptr<QMessageBox> BaueMeldung(const QString& prompt, int stil, const QString& titel,
                                          QWidget* eltern);
 // The code of the button pressed in a box made by BaueMeldung.
 int Antwort(QMessageBox& box);
 
-// Message boxes as modal Qt dialogs over a parent window.
+// Message boxes as modal Qt dialogs over a parent window; without one, over the active window.
 class QtMeldungen final : public Meldungen {
 public:
     explicit QtMeldungen(QWidget* eltern = nullptr) : eltern_(eltern) {}
