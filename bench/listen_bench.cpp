@@ -36,7 +36,8 @@ void BM_VerzeichnisLesen(benchmark::State& state) {
 }
 BENCHMARK(BM_VerzeichnisLesen)->Unit(benchmark::kMillisecond);
 
-// A file list moving into the large directory from another one, so that it reads it afresh.
+// A file list moving into the large directory from another one. Every move reads the
+// directory; its names are those of the reading before, so the sorted answer is given again.
 void BM_Dateiliste(benchmark::State& state, const char* muster) {
     const QString anderes = QDir::cleanPath(*Verzeichnis + QStringLiteral("/.."));
     Dateiliste liste(anderes, QString::fromLatin1(muster));
@@ -50,6 +51,26 @@ void BM_Dateiliste(benchmark::State& state, const char* muster) {
 }
 BENCHMARK_CAPTURE(BM_Dateiliste, Routen, "*.rte")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Dateiliste, Alle, "*")->Unit(benchmark::kMillisecond);
+
+// A file list's refresh after one file came or went (as after a conversion): read and sorted
+// anew.
+void BM_DateilisteNachAenderung(benchmark::State& state, const char* muster) {
+    Dateiliste liste(*Verzeichnis, QString::fromLatin1(muster));
+    const QString neu = *Verzeichnis + QStringLiteral("/neu.rte");
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (QFile::exists(neu))
+            QFile::remove(neu);
+        else
+            QFile(neu).open(QIODevice::WriteOnly);
+        state.ResumeTiming();
+        liste.refresh();
+        benchmark::DoNotOptimize(liste.count());
+    }
+    QFile::remove(neu);
+}
+BENCHMARK_CAPTURE(BM_DateilisteNachAenderung, Routen, "*.rte")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DateilisteNachAenderung, Alle, "*")->Unit(benchmark::kMillisecond);
 
 // The parts of a refresh with every file: naming, sorting, filling the view.
 void BM_Teile(benchmark::State& state) {

@@ -1,7 +1,8 @@
 // Opening a large directory in the window: Dir1 moves into the directory given as argument
 // (as a double-click does), and every list that follows it reads it, until the window is
-// painted again; against a bare read of the same directory. Prints the medians in ms:
-// "oeffnen lesen". The window starts in the directory's parent.
+// painted again; against a bare read of the same directory. Prints the medians in ms and the
+// first opening, the only one that sorts the names: "oeffnen lesen erstes". The window starts
+// in the directory's parent.
 
 #include "Anwendung.h"
 #include "Hauptmaske.h"
@@ -71,6 +72,6 @@ int main(int argc, char* argv[]) {
         }
         fenster.Dir1->setPath(zurueck);
     }
-    std::printf("%.1f %.1f\n", Median(oeffnen), Median(lesen));
+    std::printf("%.1f %.1f %.1f\n", Median(oeffnen), Median(lesen), oeffnen.front());
     return 0;
 }
