@@ -19,6 +19,7 @@
 #include <sys/file.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
+#include <thread>
 
 namespace {
 // Called at the second copy into a file that is rewritten in place, when set: the copy back
@@ -531,9 +532,11 @@ TEST_F(Ersetzen, VollerDatentraegerLaesstDieAmOrtZuSchreibendeDateiUnveraendert)
 
 // Runs a conversion into `aus`, which must be rewritten in place, in a child; when the copy
 // back into `aus` has begun, calls `dort` in the child, sends it `signal` (none if 0) and lets
-// it go on. Returns how the child ended: killed, or its exit code 0 for a complete conversion.
+// it go on. With `andererFaden`, the signal is taken by another thread of the child, as in a
+// program with threads. Returns how the child ended: killed, or its exit code 0 for a complete
+// conversion.
 int StoereBeimZurueckkopieren(const QString& ein, const QString& aus, int signal,
-                              const std::function<void()>& dort = {}) {
+                              const std::function<void()>& dort = {}, bool andererFaden = false) {
     int mitten[2];
     int weiter[2];
     EXPECT_EQ(::pipe(mitten), 0);
@@ -543,6 +546,22 @@ int StoereBeimZurueckkopieren(const QString& ein, const QString& aus, int signal
         ::close(weiter[1]);
         ::close(mitten[0]);
         kopieraufrufe = 0;
+        if (andererFaden) {
+            // A thread that waits for good and takes the signals the converting one blocks.
+            int nie[2];
+            if (::pipe(nie) != 0)
+                ::_exit(3);
+            std::thread([lesen = nie[0]] {
+                char c = 0;
+                for (;;)
+                    [[maybe_unused]] auto n = ::read(lesen, &c, 1);
+            }).detach();
+            sigset_t signale;
+            ::sigemptyset(&signale);
+            for (const int s : {SIGTERM, SIGINT, SIGHUP})
+                ::sigaddset(&signale, s);
+            ::pthread_sigmask(SIG_BLOCK, &signale, nullptr);
+        }
         beimZurueckkopieren = [&] {
             if (dort)
                 dort();
@@ -572,11 +591,15 @@ int StoereBeimZurueckkopieren(const QString& ein, const QString& aus, int signal
 // A file with two names, killed or ended by a signal while it is rewritten in place: a kill
 // leaves the complete new content under NAME.neu with the file's mode, which the next run
 // names and leaves alone; SIGTERM, SIGINT and SIGHUP wait until the file is whole and then
-// end the program, with nothing left beside it.
+// end the program, with nothing left beside it, also when another thread takes the signal.
 TEST_F(Ersetzen, SignaleBeimUeberschreibenAmOrt) {
-    for (const int signal : {SIGKILL, SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE("Signal " + std::to_string(signal));
-        const QString verzeichnis = Pfad(QStringLiteral("am-ort-%1").arg(signal));
+    const std::pair<int, bool> faelle[] = {
+        {SIGKILL, false}, {SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+    for (const auto& [signal, andererFaden] : faelle) {
+        SCOPED_TRACE("Signal " + std::to_string(signal) +
+                     (andererFaden ? " an einen anderen Faden" : ""));
+        const QString verzeichnis =
+            Pfad(QStringLiteral("am-ort-%1-%2").arg(signal).arg(andererFaden ? 2 : 1));
         ASSERT_TRUE(QDir().mkpath(verzeichnis));
         const QString aus = verzeichnis + QStringLiteral("/aus.rte");
         const QString zweiter = verzeichnis + QStringLiteral("/zweiter.rte");
@@ -585,7 +608,7 @@ TEST_F(Ersetzen, SignaleBeimUeberschreibenAmOrt) {
         ASSERT_EQ(::chmod(Pfadbytes(aus).constData(), 0640), 0);
         ASSERT_EQ(::link(Pfadbytes(aus).constData(), Pfadbytes(zweiter).constData()), 0);
 
-        const int status = StoereBeimZurueckkopieren(ein, aus, signal);
+        const int status = StoereBeimZurueckkopieren(ein, aus, signal, {}, andererFaden);
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_EQ(WTERMSIG(status), signal);
         if (signal != SIGKILL) {

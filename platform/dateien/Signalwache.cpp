@@ -24,17 +24,22 @@ std::atomic<int> anOrt{0};        // 1 while a file is rewritten in place
 std::atomic<int> aufgeschoben{0}; // the signal that came meanwhile, or 0
 static_assert(std::atomic<int>::is_always_lock_free);
 
-void Handler(int signal) {
-    if (anOrt.load() != 0) {
-        aufgeschoben.store(signal);
-        return;
-    }
+// Removes the temporary file and gives `signal` back to the action it had before.
+void Raeume(int signal) {
     if (aktiv != 0)
         ::unlinkat(verzeichnis, name, 0);
     for (std::size_t i = 0; i < std::size(Signale); ++i) {
         if (Signale[i] == signal)
             ::sigaction(signal, &vorher[i], nullptr);
     }
+}
+
+void Handler(int signal) {
+    if (anOrt.load() != 0) {
+        aufgeschoben.store(signal);
+        return;
+    }
+    Raeume(signal);
     ::raise(signal);
 }
 } // namespace
@@ -59,8 +64,12 @@ void BeginneAnOrt() {
 void BeendeAnOrt() {
     anOrt.store(0);
     // A signal that comes after this load finds anOrt 0 and ends the program itself.
-    if (const int signal = aufgeschoben.exchange(0); signal != 0)
-        Handler(signal);
+    if (const int signal = aufgeschoben.exchange(0); signal != 0) {
+        Raeume(signal);
+        // To the process, not to this thread: this one may block the signal, as the one that
+        // took it did not.
+        ::kill(::getpid(), signal);
+    }
 }
 
 // Installs the handlers while an output exists; a file too large for the limit of this
