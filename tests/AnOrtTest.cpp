@@ -190,4 +190,55 @@ TEST_F(AnOrt, OhneReservierungZaehltDerFreiePlatz) {
     EXPECT_TRUE(Lies(aus) == alt) << "die alte Datei ist verändert";
 }
 
+// A complete copy that an ended run left beside the output is named by the next run into it,
+// after a complete conversion and after a failed one, and stays.
+TEST_F(AnOrt, FruehereKopieWirdGenanntUndBleibt) {
+    const QString aus = tmp.filePath(QStringLiteral("aus.rte"));
+    const QString kopie = aus + QStringLiteral(".neu");
+    const QString ungueltig = tmp.filePath(QStringLiteral("ungültig.rte"));
+    SchreibeDatei(ungueltig, "kein|Routeneintrag\r\n");
+    struct Fall {
+        const char* was;
+        QString eingabe;
+        QString hinweis;
+        QString ende;
+    };
+    const Fall faelle[] = {
+        {"vollständig", ein,
+         QStringLiteral("Neben der Ausgabedatei „%1“ lag schon vor dieser Konvertierung „%2“: "
+                        "die vollständige Konvertierung eines früheren Laufs, der beendet wurde, "
+                        "während er „%1“ an ihrem Ort überschrieb.\n\n„%1“ ist jetzt vollständig "
+                        "neu geschrieben; „%2“ wird nicht mehr gebraucht und kann gelöscht "
+                        "werden.")
+             .arg(aus, kopie),
+         Texte::Beendet},
+        {"gescheitert", ungueltig,
+         QStringLiteral("Neben der Ausgabedatei „%1“ liegt „%2“: die vollständige Konvertierung "
+                        "eines früheren Laufs, der beendet wurde, während er „%1“ an ihrem Ort "
+                        "überschrieb. „%1“ kann seitdem unvollständig sein.\n\nBitte prüfen Sie "
+                        "„%1“; „%2“ wird von der Konvertierung weder verwendet noch gelöscht.")
+             .arg(aus, kopie),
+         QStringLiteral("Zeile 1 der Eingabedatei „%1“ ist kein gültiger Routeneintrag: sie "
+                        "enthält weniger als 13 Trennzeichen „|“.\n\nDie Datei ist keine gültige "
+                        "Kelro5-Routendatei. Es wurde nichts geschrieben; eine vorhandene "
+                        "Ausgabedatei ist unverändert.")
+             .arg(ungueltig)},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        SchreibeDatei(aus, "halb überschrieben");
+        SchreibeDatei(kopie, "vollständige Konvertierung");
+        meldungen.meldungen.clear();
+        meldungen.antworten = {AntwortJa};
+        fenster.eingabe = fall.eingabe;
+        fenster.ausgabe = aus;
+        FuehreKonvertierungAus(fenster, meldungen, dateien);
+        ASSERT_EQ(meldungen.meldungen.size(), 3u);
+        EXPECT_EQ(meldungen.meldungen[1].prompt, fall.hinweis);
+        EXPECT_EQ(meldungen.meldungen[1].titel, QStringLiteral("Hinweis"));
+        EXPECT_EQ(meldungen.meldungen[2].prompt, fall.ende);
+        EXPECT_EQ(Lies(kopie), "vollständige Konvertierung");
+    }
+}
+
 } // namespace
