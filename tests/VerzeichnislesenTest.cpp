@@ -231,8 +231,18 @@ TEST_F(Verzeichnislesen, EineLesungJeHandlung) {
         }
         EXPECT_EQ(Gelesen(d), Bytenamen({"a.rte"}));
         EXPECT_EQ(Gelesen(d + "/zwei"), Bytenamen({"z.rte"}));
+        // The action changed the disk itself (as a conversion does): from then on it reads
+        // again, and shares the new reading.
+        {
+            const Lesegang nachAenderung(Lesegang::NachAenderung);
+            EXPECT_EQ(Gelesen(d), Bytenamen({"a.rte", "b.rte"}));
+            Datei(d + "/c.rte");
+            EXPECT_EQ(Gelesen(d), Bytenamen({"a.rte", "b.rte"}));
+        }
+        EXPECT_EQ(Gelesen(d), Bytenamen({"a.rte", "b.rte"}));
+        EXPECT_EQ(Gelesen(d + "/zwei"), Bytenamen({"y.rte", "z.rte"}));
     }
-    EXPECT_EQ(Gelesen(d), Bytenamen({"a.rte", "b.rte"}));
+    EXPECT_EQ(Gelesen(d), Bytenamen({"a.rte", "b.rte", "c.rte"}));
     EXPECT_EQ(Gelesen(d, Eintragsart::Verzeichnis), Bytenamen({"unter", "zwei"}));
     EXPECT_EQ(Gelesen(d + "/zwei"), Bytenamen({"y.rte", "z.rte"}));
     // A directory that cannot be read is no reading to share: each call tries again.

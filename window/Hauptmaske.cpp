@@ -371,7 +371,8 @@ QString Hauptmaske::Ausgabepfad() const {
 }
 
 void Hauptmaske::AktualisiereAusgabeseite() {
-    const Lesegang lesegang; // after the conversion: one new reading for both lists
+    // After the conversion: one new reading for both lists, none from before it.
+    const Lesegang lesegang(Lesegang::NachAenderung);
     Dir2->refresh();
     File2->refresh();
 }

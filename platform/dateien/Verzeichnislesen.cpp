@@ -130,8 +130,11 @@ int LesungVon(const QString& pfad, Lesungszeiger& lesung) {
 
 } // namespace
 
-Lesegang::Lesegang() {
-    ++Stand().offeneGaenge;
+Lesegang::Lesegang(Beginn beginn) {
+    Zustand& stand = Stand();
+    ++stand.offeneGaenge;
+    if (beginn == NachAenderung)
+        stand.imGang.clear();
 }
 
 Lesegang::~Lesegang() {

@@ -16,12 +16,17 @@ enum class Eintragsart { Datei, Verzeichnis };
 int LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, Namen& namen);
 
 // One action of the window (a handler with all it sets off): while one Lesegang exists, the
-// lists that show the same directory share one reading of it. Lesegaenge nest; the reading
-// goes when the outermost one ends, so that the next action reads what is on disk then.
-// The window's thread only.
+// lists that show the same directory share one reading of it, a refresh too. Lesegaenge
+// nest; the readings go when the outermost one ends, so that the next action reads what is
+// on disk then. The window's thread only.
 class Lesegang {
 public:
-    Lesegang();
+    enum Beginn {
+        Teilend,      // shares the readings the action has taken so far
+        NachAenderung // the program has just changed what is on disk (a conversion wrote a
+                      // file): the readings taken before are dropped, the lists show the change
+    };
+    explicit Lesegang(Beginn beginn = Teilend);
     ~Lesegang();
     Lesegang(const Lesegang&) = delete;
     Lesegang& operator=(const Lesegang&) = delete;
