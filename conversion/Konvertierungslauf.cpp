@@ -1,6 +1,8 @@
 // The run behind "Konvertiere": checks, the question before replacing, messages.
 #include "Konvertierungslauf.h"
 
+#include "Pfadtext.h"
+
 namespace {
 using Art = Konvertierungsergebnis::Art;
 
@@ -8,16 +10,9 @@ const QString NichtsGeschrieben = QStringLiteral("Es wurde nichts geschrieben.")
 const QString NichtsGeaendert =
     QStringLiteral("Es wurde nichts geschrieben; eine vorhandene Ausgabedatei ist unverändert.");
 
+// A path in a message: bytes of its names that are no UTF-8 shown as "\xE4".
 QString Zitat(const QString& pfad) {
-    return QStringLiteral("„%1“").arg(pfad);
-}
-
-// A name shown with U+FFFD held bytes that are no UTF-8; it no longer names the file.
-QString MitNamenshinweis(QString text, const QString& pfad) {
-    if (pfad.contains(QChar::ReplacementCharacter))
-        text += QStringLiteral("\n\nDer Name enthält Zeichen, die nicht als UTF-8 gelesen werden "
-                               "können. Bitte benennen Sie die Datei oder das Verzeichnis um.");
-    return text;
+    return QStringLiteral("„%1“").arg(Anzeigeform(pfad));
 }
 } // namespace
 
@@ -25,10 +20,8 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
                       const QString& ausgabe) {
     switch (ergebnis.art) {
     case Art::EingabeFehler:
-        return MitNamenshinweis(
-            QStringLiteral("Die Eingabedatei %1 kann nicht gelesen werden:\n%2\n\n%3")
-                .arg(Zitat(eingabe), Fehlertext(ergebnis.fehlernummer), NichtsGeaendert),
-            eingabe);
+        return QStringLiteral("Die Eingabedatei %1 kann nicht gelesen werden:\n%2\n\n%3")
+            .arg(Zitat(eingabe), Fehlertext(ergebnis.fehlernummer), NichtsGeaendert);
     case Art::Utf16:
         return QStringLiteral("Die Eingabedatei %1 ist im Format UTF-16 gespeichert. "
                               "Kelro5-Routendateien sind Textdateien mit 8-Bit-Zeichen oder "
@@ -69,14 +62,11 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
                                       "vollständige Konvertierung liegt in %3.");
                 break;
             }
-            return MitNamenshinweis(
-                text.arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer), Zitat(ergebnis.kopie)),
-                ausgabe);
+            return text.arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer),
+                            Zitat(ergebnis.kopie));
         }
-        return MitNamenshinweis(
-            QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
-                .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer), NichtsGeaendert),
-            ausgabe);
+        return QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
+            .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer), NichtsGeaendert);
     case Art::Fertig:
     case Art::Abgebrochen:
         break;
