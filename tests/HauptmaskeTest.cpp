@@ -971,6 +971,32 @@ private slots:
         QVERIFY(meldungen_.meldungen.empty());
     }
 
+    // A route file whose name is no UTF-8 (Windows-1252 "ärger.rte"), dropped as a file manager
+    // sends it (its bytes percent-encoded in the URL), is chosen under its very bytes.
+    void ablegenNimmtNamenDieKeinUtf8Sind() {
+        const QByteArray name = "\xE4rger.rte";
+        const QByteArray pfad = PfadBytes(Routen()) + '/' + name;
+        const int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        QVERIFY(fd >= 0);
+        // QTemporaryDir cannot remove a name that is no UTF-8.
+        const auto weg = qScopeGuard([&pfad] { ::unlink(pfad.constData()); });
+        QCOMPARE(::close(fd), 0);
+        f_->File1->refresh();
+        QMimeData mime;
+        mime.setUrls({QUrl::fromEncoded("file://" + pfad.toPercentEncoding("/"))});
+        const QPoint ort = f_->File1->geometry().center();
+        QDragEnterEvent hinein(ort, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f_.get(), &hinein);
+        QVERIFY(hinein.isAccepted());
+        QDropEvent ab(ort, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f_.get(), &ab);
+        QVERIFY(ab.isAccepted());
+        QCOMPARE(PfadBytes(f_->lbeingabedatei->caption()), pfad);
+        QCOMPARE(PfadBytes(f_->lbausgabepfad->caption()), pfad);
+        QCOMPARE(f_->lbeingabedatei->toolTip(), Routen() + QStringLiteral("/\\xE4rger.rte"));
+        QVERIFY(meldungen_.meldungen.empty());
+    }
+
     // What a screen reader is told through Qt's bridge: the window is a frame with its title,
     // and each drive list is labelled by its name (the bridge reads a combo box's name from
     // its text).
