@@ -21,6 +21,10 @@ int main(int argc, char* argv[]) {
     const QString eingabe = PfadText(argv[1]);
     const QString ausgabe = PfadText(argv[2]);
     PosixDateisystem dateien;
+    if (dateien.Dieselbe(eingabe, ausgabe)) {
+        std::fprintf(stderr, "%s\n", qPrintable(Texte::Identisch));
+        return 1;
+    }
     const Konvertierungsergebnis ergebnis =
         KonvertiereDatei(dateien, eingabe, ausgabe, {}, [] { return true; });
     if (ergebnis.art != Konvertierungsergebnis::Art::Fertig) {

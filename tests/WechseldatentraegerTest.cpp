@@ -233,6 +233,32 @@ TEST_P(Wechseldatentraeger, RestEinesGetoetetenLaufsGehtBeimNaechstenLauf) {
     EXPECT_EQ(Eintraege(verzeichnis), QStringList({jung[0], QStringLiteral("aus.rte")}));
 }
 
+// One file under two names that FUSE gives different numbers: another spelling of its name
+// where case does not count (FAT, exFAT), or the file beneath the mount (bindfs). Converting
+// it into itself would destroy it: the run refuses it as the same file.
+TEST_P(Wechseldatentraeger, EineDateiUnterZweiNamenIstIdentisch) {
+    const QByteArray route = Routendatei(1 << 20);
+    QString quelle;
+    QString ziel;
+    if (GetParam().art == Art::Bindfs) {
+        quelle = tmp.filePath(QStringLiteral("unten/klein.rte"));
+        ziel = Auf(QStringLiteral("klein.rte"));
+    } else {
+        quelle = Auf(QStringLiteral("klein.rte"));
+        ziel = Auf(QStringLiteral("KLEIN.RTE"));
+    }
+    SchreibeDatei(quelle, route);
+    ASSERT_EQ(Lies(ziel), route) << "beide Namen zeigen dieselbe Datei";
+    fenster.eingabe = quelle;
+    fenster.ausgabe = ziel;
+    meldungen.meldungen.clear();
+    FuehreKonvertierungAus(fenster, meldungen, dateien);
+    ASSERT_EQ(meldungen.meldungen.size(), 1u);
+    EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Identisch);
+    EXPECT_EQ(Lies(quelle), route);
+    EXPECT_EQ(Eintraege(verzeichnis), QStringList({QStringLiteral("klein.rte")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Sticks, Wechseldatentraeger,
                          testing::Values(Datentraeger{"fusefat", Art::Fat, false},
                                          Datentraeger{"exfat-fuse", Art::Exfat, true},

@@ -81,7 +81,8 @@ public:
     // may not write, or that is write-protected for everyone, counts as Anderes with the
     // reason; so does a link that FolgeVerknuepfungen does not follow.
     virtual Fund Pruefe(const QString& pfad) = 0;
-    // True if both paths name the same existing file.
+    // True if both paths name the same existing file, also where a FUSE file system gives
+    // one file different numbers under two names.
     virtual bool Dieselbe(const QString& a, const QString& b) = 0;
     // Opens a regular file read-only; a FIFO or device is refused without waiting on it.
     virtual Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) = 0;

@@ -8,6 +8,8 @@
 #include "PosixEingabe.h"
 #include "Temporaerdateien.h"
 
+#include <QFileInfo>
+
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
@@ -45,7 +47,26 @@ bool PosixDateisystem::Dieselbe(const QString& a, const QString& b) {
     struct stat sb {};
     if (::stat(Bytes(a).constData(), &sa) != 0 || ::stat(Bytes(b).constData(), &sb) != 0)
         return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
+        return true;
+    // FUSE file systems give one file other numbers: beneath and inside a mount of the same
+    // files (the same inode number on another device), or under each spelling of a name where
+    // case does not count (FAT, exFAT). Two such names with the same size and times are taken
+    // for one file: refusing a conversion costs nothing, converting a file into itself costs
+    // the file.
+    if (!S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size ||
+        !GleicheZeit(sa.st_mtim, sb.st_mtim))
+        return false;
+    if (sa.st_ino == sb.st_ino)
+        return true;
+    const QFileInfo fa(a);
+    const QFileInfo fb(b);
+    struct stat da {};
+    struct stat db {};
+    return fa.fileName().compare(fb.fileName(), Qt::CaseInsensitive) == 0 &&
+           ::stat(Bytes(fa.path()).constData(), &da) == 0 &&
+           ::stat(Bytes(fb.path()).constData(), &db) == 0 && da.st_dev == db.st_dev &&
+           da.st_ino == db.st_ino;
 }
 
 Geoeffnet<Eingabe> PosixDateisystem::OeffneEingabe(const QString& pfad) {
