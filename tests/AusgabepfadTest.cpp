@@ -171,13 +171,31 @@ TEST_F(Ausgabepfad, VerknuepfungenAndererWerdenNichtVerfolgt) {
         EXPECT_TRUE(QFileInfo(link).isSymLink());
     }
 
-    // A link that the directory's owner put there is that owner's choice: followed.
+    // A link that the directory's owner put there is that owner's choice, as long as it leads
+    // to that owner's own file; to root's file it would let the owner choose what root writes.
     const QString link = Pfad(QStringLiteral("fremdes/aus.rte"));
+    const QString eigenes = Pfad(QStringLiteral("fremdes/eigen.rte"));
+    SchreibeDatei(eigenes, "alter Inhalt");
+    ASSERT_EQ(::chown(Pfadbytes(eigenes).constData(), Niemand, Niemand), 0);
     SchreibeDatei(geheim, "alter Inhalt");
-    verknuepfe(link, geheim, Niemand);
-    QByteArray ziel;
-    EXPECT_EQ(FolgeVerknuepfungen(Pfadbytes(link), ziel), 0);
-    EXPECT_EQ(ziel, Pfadbytes(geheim));
+    for (const auto& [zielDatei, folgt] : {std::pair{eigenes, true}, std::pair{geheim, false}}) {
+        SCOPED_TRACE(zielDatei.toStdString());
+        verknuepfe(link, zielDatei, Niemand);
+        QByteArray ziel;
+        const int fehler = FolgeVerknuepfungen(Pfadbytes(link), ziel);
+        const std::vector<Meldung> meldungen = Starte(link);
+        ASSERT_FALSE(meldungen.empty());
+        if (folgt) {
+            EXPECT_EQ(fehler, 0);
+            EXPECT_EQ(ziel, Pfadbytes(eigenes));
+            EXPECT_EQ(meldungen.back().prompt, Texte::Beendet);
+            EXPECT_NE(Lies(eigenes), "alter Inhalt");
+        } else {
+            EXPECT_EQ(fehler, FremdeVerknuepfung);
+            EXPECT_TRUE(meldungen[0].prompt.contains(QStringLiteral("anderer Benutzer")));
+            EXPECT_EQ(Lies(geheim), "alter Inhalt");
+        }
+    }
 }
 
 // Links that lead nowhere or in a circle are no file to replace, and no path that does not

@@ -7,6 +7,7 @@
 #include <climits>
 #include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 QByteArray Verzeichnis(const QByteArray& pfad) {
@@ -28,6 +29,9 @@ bool Vertrauenswuerdig(const QByteArray& link, const struct stat& stand) {
 
 int FolgeVerknuepfungen(const QByteArray& pfad, QByteArray& ziel) {
     ziel = pfad;
+    // Owners of links followed only because the directory is theirs: such a link may lead to
+    // their own files only, or the owner of a directory could make root write anywhere.
+    std::vector<uid_t> fremde;
     for (int schritt = 0;; ++schritt) {
         struct stat stand {};
         if (::lstat(ziel.constData(), &stand) != 0) {
@@ -35,12 +39,19 @@ int FolgeVerknuepfungen(const QByteArray& pfad, QByteArray& ziel) {
                 return KeineGewoehnlicheDatei;
             return errno == ENOENT ? 0 : errno;
         }
-        if (!S_ISLNK(stand.st_mode))
+        if (!S_ISLNK(stand.st_mode)) {
+            for (const uid_t besitzer : fremde) {
+                if (stand.st_uid != besitzer)
+                    return FremdeVerknuepfung;
+            }
             return 0;
+        }
         if (schritt == 40) // as many as the kernel follows
             return ELOOP;
         if (!Vertrauenswuerdig(ziel, stand))
             return FremdeVerknuepfung;
+        if (stand.st_uid != ::geteuid())
+            fremde.push_back(stand.st_uid);
         QByteArray inhalt(PATH_MAX, '\0');
         const ssize_t n = ::readlink(ziel.constData(), inhalt.data(), PATH_MAX);
         if (n < 0)
