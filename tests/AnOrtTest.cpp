@@ -40,13 +40,14 @@ TEST(Kopiename, HaengtNeuAnUndBleibtInDerGrenzeEinesNamens) {
         {"Umlaute, Schnitt im Zeichen", ae.repeated(127), 1, ae.repeated(125) + ".neu"},
         {"Euro, Schnitt im Zeichen", euro.repeated(85), 1, euro.repeated(83) + ".neu"},
         {"Umlaute, zweite Kopie", ae.repeated(127), 2, ae.repeated(125) + ".neu2"},
+        {"keine UTF-8-Zeichen", QByteArray(255, '\xB0'), 1, QByteArray(248, '\xB0') + ".neu"},
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.was);
         const QByteArray kopie = Kopiename(fall.name, fall.nummer);
         EXPECT_EQ(kopie, fall.erwartet);
         EXPECT_LE(kopie.size(), NAME_MAX);
-        EXPECT_TRUE(IstUtf8(kopie));
+        EXPECT_TRUE(!IstUtf8(fall.name) || IstUtf8(kopie));
     }
 }
 

@@ -41,8 +41,11 @@ QByteArray Kopiename(const QByteArray& name, int nummer) {
     qsizetype laenge = name.size();
     if (laenge + endung.size() > NAME_MAX) {
         laenge = NAME_MAX - endung.size();
-        // Not within a character of UTF-8: back to the first byte of the one cut.
-        while (laenge > 0 && (static_cast<unsigned char>(name[laenge]) & 0xC0) == 0x80)
+        // Not within a character of UTF-8: back to the first byte of the one cut, at most three
+        // bytes (a name that is no UTF-8 is cut where it must).
+        for (int schritt = 0;
+             schritt < 3 && laenge > 0 && (static_cast<unsigned char>(name[laenge]) & 0xC0) == 0x80;
+             ++schritt)
             --laenge;
     }
     return name.left(laenge) + endung;
