@@ -105,6 +105,40 @@ TEST_F(Metadaten, VerweigerteEigenschaftIstEinFehler) {
     }
 }
 
+// A security attribute that the user may not give a new file (only the kernel's privileged
+// callers may set it) does not keep the user from replacing their own file: it is rewritten
+// in place and keeps the attribute.
+TEST_F(Metadaten, SicherheitsattributBleibtBeimUeberschreibenAmOrt) {
+    if (::geteuid() != 0) {
+        if (std::getenv("CI") != nullptr)
+            FAIL() << "Der Fall braucht die Rechte von root (security.*)";
+        GTEST_SKIP() << "braucht root";
+    }
+    ASSERT_EQ(::chmod(Pfadbytes(tmp.path()).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(Pfadbytes(ein).constData(), 0644), 0);
+    const QString aus = tmp.filePath(QStringLiteral("aus.rte"));
+    SchreibeDatei(aus, "alter Inhalt");
+    ASSERT_EQ(::chown(Pfadbytes(aus).constData(), Niemand, Niemand), 0);
+    ASSERT_EQ(::setxattr(Pfadbytes(aus).constData(), "security.konvertierung", "Etikett", 7, 0), 0);
+    struct stat vorher {};
+    ASSERT_EQ(::stat(Pfadbytes(aus).constData(), &vorher), 0);
+    AlsNutzer([&] {
+        Starte(aus);
+        ASSERT_FALSE(meldungen.meldungen.empty());
+        EXPECT_EQ(meldungen.meldungen.back().prompt, Texte::Beendet);
+        EXPECT_EQ(Lies(aus), Erwartet());
+    });
+    struct stat nachher {};
+    ASSERT_EQ(::stat(Pfadbytes(aus).constData(), &nachher), 0);
+    EXPECT_EQ(nachher.st_ino, vorher.st_ino);
+    char wert[16] = {};
+    EXPECT_EQ(::getxattr(Pfadbytes(aus).constData(), "security.konvertierung", wert, sizeof wert),
+              7);
+    EXPECT_STREQ(wert, "Etikett");
+    EXPECT_EQ(Eintraege(tmp.path()),
+              QStringList({QStringLiteral("aus.rte"), QStringLiteral("ein.rte")}));
+}
+
 // An owner and group the new file has already are not given again: a file of this user is
 // replaced by a new one, even where giving an owner is refused.
 TEST_F(Metadaten, VorhandenerBesitzerWirdNichtGegeben) {

@@ -11,6 +11,8 @@ QString Fehlertext(int fehlernummer) {
         return QStringLiteral("Keine gewöhnliche Datei");
     case Schreibgeschuetzt:
         return QStringLiteral("Die Datei ist schreibgeschützt");
+    case NichtUebertragbar:
+        return QStringLiteral("Ein Sicherheitsattribut der Datei kann nicht übertragen werden");
     case FremdeVerknuepfung:
         return QStringLiteral("Eine symbolische Verknüpfung, die ein anderer Benutzer angelegt "
                               "hat, wird nicht verfolgt");

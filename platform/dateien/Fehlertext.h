@@ -11,6 +11,9 @@ inline constexpr int Schreibgeschuetzt = -2;
 // A symbolic link at the output path that belongs neither to this user nor to the owner of
 // its directory: not followed.
 inline constexpr int FremdeVerknuepfung = -3;
+// A security attribute of the old file (security.*) that this process may not give a new
+// file: the file is rewritten in place instead, where it keeps it.
+inline constexpr int NichtUebertragbar = -4;
 
 // The reason for an error number, in German.
 QString Fehlertext(int fehlernummer);

@@ -2,6 +2,7 @@
 #include "Metadaten.h"
 
 #include "Deskriptor.h"
+#include "Fehlertext.h"
 
 #include <cstdint>
 #include <cstring>
@@ -96,6 +97,7 @@ int KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool gru
     QByteArray namen;
     int fehler = Namen(pfad.constData(), namen);
     bool mitAcl = false;
+    bool unuebertragbar = false; // a security attribute this process may not set
     QByteArray wert;
     for (qsizetype i = 0; fehler == 0 && i < namen.size();) {
         const char* name = namen.constData() + i;
@@ -110,6 +112,8 @@ int KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool gru
         if (::fsetxattr(fd, name, wert.constData(), static_cast<std::size_t>(wert.size()), 0) ==
             0) {
             mitAcl = mitAcl || istAcl;
+        } else if ((errno == EPERM || errno == EACCES) && std::strncmp(name, "security.", 9) == 0) {
+            unuebertragbar = true;
         } else if (!NichtHaltbar(errno)) {
             fehler = errno;
         }
@@ -122,7 +126,7 @@ int KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool gru
         return errno;
     if (acl != nullptr)
         *acl = mitAcl;
-    return 0;
+    return unuebertragbar ? NichtUebertragbar : 0;
 }
 
 int SetzeModus(int fd, mode_t modus) {

@@ -19,7 +19,8 @@ int GibBesitzer(int fd, uid_t uid, gid_t gid);
 // to `fd`; an ACL that `fd` inherited from its directory is removed when `quelle` has none.
 // Without `gruppe` (fd could not be given the group of `quelle`), the owning group gets no
 // rights in the copied ACL. `acl`, if given, tells whether an ACL was set. Attributes the file
-// system cannot hold are left out. Returns 0 or an errno value.
+// system cannot hold are left out. Returns 0, NichtUebertragbar if a security attribute was
+// refused and left out (all others are copied), or an errno value.
 int KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool gruppe = true,
                      bool* acl = nullptr);
 

@@ -105,8 +105,12 @@ int PosixAusgabe::Uebernehmen(bool ersetzen) {
     }
     if (anOrt)
         return SchreibeAnOrt(alt);
-    if (const int fehler = KopiereAttribute(verzeichnis_, name_, fd_); fehler != 0)
+    if (const int fehler = KopiereAttribute(verzeichnis_, name_, fd_); fehler != 0) {
+        // A security attribute it may not give: the old file keeps it when rewritten in place.
+        if (fehler == NichtUebertragbar)
+            return SchreibeAnOrt(alt);
         return fehler;
+    }
     if (const int fehler = SetzeModus(fd_, alt.st_mode & 07777); fehler != 0)
         return fehler;
     if (::fsync(fd_) != 0)
@@ -159,7 +163,9 @@ int PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
     const bool gruppe = GibBesitzer(fd_, alt.st_uid, alt.st_gid) == 0 ||
                         GibBesitzer(fd_, static_cast<uid_t>(-1), alt.st_gid) == 0;
     bool acl = false;
-    if (const int fehler = KopiereAttribute(verzeichnis_, name_, fd_, gruppe, &acl); fehler != 0)
+    // The copy beside the target goes without a security attribute this process may not give.
+    if (const int fehler = KopiereAttribute(verzeichnis_, name_, fd_, gruppe, &acl);
+        fehler != 0 && fehler != NichtUebertragbar)
         return fehler;
     // Without the group, the copy's group (this process's) gets no rights: through the ACL, or
     // else through the mode.
