@@ -313,7 +313,8 @@ void Hauptmaske::Command1_Click() {
 }
 
 void Hauptmaske::Command2_Click() {
-    Fortschrittsdialog anzeige(this, QFileInfo(Eingabepfad()).fileName(), dienste_.fortschrittNach);
+    Fortschrittsdialog anzeige(this, Anzeigeform(QFileInfo(Eingabepfad()).fileName()),
+                               dienste_.fortschrittNach);
     FuehreKonvertierungAus(*this, dienste_.meldungen, dienste_.dateien, &anzeige);
 }
 
