@@ -78,17 +78,22 @@ QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QStri
     const QString& kopie = ergebnis.fruehereKopie;
     if (kopie.isEmpty())
         return {};
+    // The program cannot tell its own copy from a file that only has such a name: it says
+    // what the name is for, not what this file is.
     if (ergebnis.art == Art::Fertig)
-        return QStringLiteral("Neben der Ausgabedatei %1 lag schon vor dieser Konvertierung %2: "
-                              "die vollständige Konvertierung eines früheren Laufs, der beendet "
-                              "wurde, während er %1 an ihrem Ort überschrieb.\n\n%1 ist jetzt "
-                              "vollständig neu geschrieben; %2 wird nicht mehr gebraucht und kann "
-                              "gelöscht werden.")
+        return QStringLiteral(
+                   "Neben der Ausgabedatei %1 lag schon vor dieser Konvertierung %2. Unter diesem "
+                   "Namen legt die Konvertierung die vollständige neue Fassung ab, während sie "
+                   "eine Datei an ihrem Ort überschreibt; stammt %2 von einem Lauf, der dabei "
+                   "beendet wurde, wird es nicht mehr gebraucht: %1 ist jetzt vollständig neu "
+                   "geschrieben.\n\n%2 wurde weder verwendet noch gelöscht.")
             .arg(Zitat(ausgabe), Zitat(kopie));
-    return QStringLiteral("Neben der Ausgabedatei %1 liegt %2: die vollständige Konvertierung "
-                          "eines früheren Laufs, der beendet wurde, während er %1 an ihrem Ort "
-                          "überschrieb. %1 kann seitdem unvollständig sein.\n\nBitte prüfen Sie "
-                          "%1; %2 wird von der Konvertierung weder verwendet noch gelöscht.")
+    return QStringLiteral(
+               "Neben der Ausgabedatei %1 liegt %2. Unter diesem Namen legt die Konvertierung die "
+               "vollständige neue Fassung ab, während sie eine Datei an ihrem Ort überschreibt; "
+               "stammt %2 von einem Lauf, der dabei beendet wurde, ist es dessen vollständige "
+               "Konvertierung, und %1 kann unvollständig sein.\n\nBitte prüfen Sie %1; %2 wird von "
+               "der Konvertierung weder verwendet noch gelöscht.")
         .arg(Zitat(ausgabe), Zitat(kopie));
 }
 

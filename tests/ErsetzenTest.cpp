@@ -630,11 +630,12 @@ TEST_F(Ersetzen, SignaleBeimUeberschreibenAmOrt) {
         ErwarteBeendet();
         ASSERT_EQ(meldungen.meldungen.size(), 3u);
         EXPECT_EQ(meldungen.meldungen[1].prompt,
-                  QStringLiteral("Neben der Ausgabedatei „%1“ lag schon vor dieser Konvertierung "
-                                 "„%2“: die vollständige Konvertierung eines früheren Laufs, der "
-                                 "beendet wurde, während er „%1“ an ihrem Ort überschrieb.\n\n"
-                                 "„%1“ ist jetzt vollständig neu geschrieben; „%2“ wird nicht mehr "
-                                 "gebraucht und kann gelöscht werden.")
+                  QStringLiteral(
+                      "Neben der Ausgabedatei „%1“ lag schon vor dieser Konvertierung „%2“. Unter "
+                      "diesem Namen legt die Konvertierung die vollständige neue Fassung ab, "
+                      "während sie eine Datei an ihrem Ort überschreibt; stammt „%2“ von einem "
+                      "Lauf, der dabei beendet wurde, wird es nicht mehr gebraucht: „%1“ ist jetzt "
+                      "vollständig neu geschrieben.\n\n„%2“ wurde weder verwendet noch gelöscht.")
                       .arg(aus, kopie));
         EXPECT_EQ(meldungen.meldungen[1].titel, QStringLiteral("Hinweis"));
         EXPECT_TRUE(Lies(zweiter) == Erwartet());
