@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -97,5 +98,10 @@ int main(int argc, char* argv[]) {
     Pruefe(ende == 0, "Ende beendet das Programm");
     if (fehler == 0)
         std::puts("Wayland: Fenster, Konvertierung, Schlussmeldung und Ende in Ordnung");
-    return fehler == 0 ? 0 : 1;
+    // The check is done. Qt's Wayland client can wait for ever for its event thread when the
+    // application is torn down on a busy machine; the check leaves without that teardown.
+    tmp.remove();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(fehler == 0 ? 0 : 1);
 }
