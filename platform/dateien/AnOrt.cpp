@@ -109,7 +109,7 @@ int UeberschreibeAmOrt(int verzeichnis, const QByteArray& name, const struct sta
     struct stat jetzt {};
     int fehler = ::fstat(ziel, &jetzt) != 0 ? errno : 0;
     // Another file put at the name meanwhile is not the one the user agreed to replace.
-    if (fehler == 0 && (jetzt.st_dev != alt.st_dev || jetzt.st_ino != alt.st_ino))
+    if (fehler == 0 && !GleicheDatei(jetzt, alt))
         fehler = EEXIST;
     if (fehler == 0)
         fehler = Reserviere(ziel, jetzt, neu.st_size);

@@ -196,7 +196,7 @@ int PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
     struct stat dort {};
     if (::fstat(fd_, &eigen) == 0 &&
         ::fstatat(verzeichnis_, kopie.constData(), &dort, AT_SYMLINK_NOFOLLOW) == 0 &&
-        eigen.st_dev == dort.st_dev && eigen.st_ino == dort.st_ino)
+        GleicheDatei(eigen, dort))
         ::unlinkat(verzeichnis_, kopie.constData(), 0);
     kopie_.clear();
     Fertig();

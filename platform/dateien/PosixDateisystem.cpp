@@ -47,7 +47,7 @@ bool PosixDateisystem::Dieselbe(const QString& a, const QString& b) {
     struct stat sb {};
     if (::stat(Bytes(a).constData(), &sa) != 0 || ::stat(Bytes(b).constData(), &sb) != 0)
         return false;
-    if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino)
+    if (GleicheDatei(sa, sb))
         return true;
     // FUSE file systems give one file other numbers: beneath and inside a mount of the same
     // files (the same inode number on another device), or under each spelling of a name where
@@ -65,8 +65,7 @@ bool PosixDateisystem::Dieselbe(const QString& a, const QString& b) {
     struct stat db {};
     return fa.fileName().compare(fb.fileName(), Qt::CaseInsensitive) == 0 &&
            ::stat(Bytes(fa.path()).constData(), &da) == 0 &&
-           ::stat(Bytes(fb.path()).constData(), &db) == 0 && da.st_dev == db.st_dev &&
-           da.st_ino == db.st_ino;
+           ::stat(Bytes(fb.path()).constData(), &db) == 0 && GleicheDatei(da, db);
 }
 
 Geoeffnet<Eingabe> PosixDateisystem::OeffneEingabe(const QString& pfad) {

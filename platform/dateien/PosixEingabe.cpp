@@ -19,9 +19,8 @@ std::int64_t PosixEingabe::Lies(char* ziel, std::size_t max) {
 
 bool PosixEingabe::Unveraendert() const {
     struct stat jetzt {};
-    return ::fstat(fd_, &jetzt) == 0 && jetzt.st_dev == stand_.st_dev &&
-           jetzt.st_ino == stand_.st_ino && jetzt.st_size == stand_.st_size &&
-           GleicheZeit(jetzt.st_mtim, stand_.st_mtim) &&
+    return ::fstat(fd_, &jetzt) == 0 && GleicheDatei(jetzt, stand_) &&
+           jetzt.st_size == stand_.st_size && GleicheZeit(jetzt.st_mtim, stand_.st_mtim) &&
            // A modification time can be set back; the status change time cannot.
            GleicheZeit(jetzt.st_ctim, stand_.st_ctim);
 }

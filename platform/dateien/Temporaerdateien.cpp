@@ -1,6 +1,7 @@
 // Names of temporary files, and the removal of leftovers of killed runs.
 #include "Temporaerdateien.h"
 
+#include "Dateien.h"
 #include "Deskriptor.h"
 
 #include <cstdint>
@@ -86,10 +87,6 @@ bool Verwaist(const struct stat& st, uid_t nutzer, std::time_t grenze) {
     return S_ISREG(st.st_mode) && st.st_nlink == 1 && st.st_uid == nutzer && st.st_mtime < grenze;
 }
 
-bool Dieselbe(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Removes the entry `name` of `verzeichnis` if it is a leftover. The name is looked at first
 // without opening anything; the file opened is the one looked at; it is locked, so that no
 // live run holds it; and just before it goes its name still names that very file.
@@ -103,11 +100,11 @@ void EntferneWennRest(int verzeichnis, const char* name, uid_t nutzer, std::time
     if (fd < 0)
         return;
     struct stat offen {};
-    if (::fstat(fd, &offen) == 0 && Dieselbe(offen, eintrag) && Verwaist(offen, nutzer, grenze) &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (::fstat(fd, &offen) == 0 && GleicheDatei(offen, eintrag) &&
+        Verwaist(offen, nutzer, grenze) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
         struct stat zuletzt {};
         if (::fstatat(verzeichnis, name, &zuletzt, AT_SYMLINK_NOFOLLOW) == 0 &&
-            Dieselbe(zuletzt, offen) && Verwaist(zuletzt, nutzer, grenze))
+            GleicheDatei(zuletzt, offen) && Verwaist(zuletzt, nutzer, grenze))
             ::unlinkat(verzeichnis, name, 0);
     }
     Schliesse(fd);
