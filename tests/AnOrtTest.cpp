@@ -77,12 +77,7 @@ protected:
         FuehreKonvertierungAus(fenster, meldungen, dateien);
     }
 
-    QByteArray Erwartet() const {
-        QByteArray aus;
-        for (qsizetype i = 0, n = Lies(ein).count('\n'); i < n; ++i)
-            aus += "[|][0][10]|||Berlin, Mitte|Brandenburger Tor[0]||\r\n";
-        return aus;
-    }
+    QByteArray Erwartet() const { return KonvertierteRoute(Lies(ein)); }
 
     QTemporaryDir tmp;
     QString ein;

@@ -100,11 +100,7 @@ TEST_F(Ausgabepfad, SchreibgeschuetztFuerJedenNutzer) {
 // or to the owner of the directory it stands in, link after link: another user's link in a
 // directory everyone may write would otherwise let that user choose which file root replaces.
 TEST_F(Ausgabepfad, VerknuepfungenAndererWerdenNichtVerfolgt) {
-    if (!IstRoot()) {
-        if (std::getenv("CI") != nullptr)
-            FAIL() << "Der Fall braucht die Rechte von root (lchown)";
-        GTEST_SKIP() << "braucht root";
-    }
+    KONV_NUR_ALS_ROOT("Verknüpfungen anderer Besitzer (lchown)");
     ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("privat"))));
     ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("offen"))));
     ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("fremdes"))));

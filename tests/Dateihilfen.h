@@ -67,6 +67,14 @@ inline QByteArray Routendatei(qsizetype mindestens) {
     return daten;
 }
 
+// What a route file made by Routendatei converts to: the same record for each of its lines.
+inline QByteArray KonvertierteRoute(const QByteArray& route) {
+    QByteArray aus;
+    for (qsizetype i = 0, n = route.count('\n'); i < n; ++i)
+        aus += "[|][0][10]|||Berlin, Mitte|Brandenburger Tor[0]||\r\n";
+    return aus;
+}
+
 inline QByteArray Pfadbytes(const QString& pfad) {
     return QFile::encodeName(pfad);
 }
@@ -214,6 +222,17 @@ private:
     bool eingehaengt_ = false;
     bool fuse_ = false;
 };
+
+// A case that needs the rights of root (to make files of other users, links of other owners,
+// security attributes) fails under CI without them; elsewhere it is skipped.
+#define KONV_NUR_ALS_ROOT(wozu)                                                                    \
+    do {                                                                                           \
+        if (::geteuid() != 0) {                                                                    \
+            if (std::getenv("CI") != nullptr)                                                      \
+                FAIL() << "braucht die Rechte von root: " << (wozu);                               \
+            GTEST_SKIP() << "braucht root: " << (wozu);                                            \
+        }                                                                                          \
+    } while (false)
 
 // Under CI a test that cannot mount what it needs fails; elsewhere it is skipped.
 #define KONV_EINHAENGEN(ausdruck, einhaengung)                                                     \

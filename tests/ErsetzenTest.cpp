@@ -110,13 +110,7 @@ protected:
         EXPECT_EQ(meldungen.unerwartet, 0);
     }
 
-    QByteArray Erwartet() const {
-        QByteArray aus;
-        const QByteArray eingabe = Lies(ein);
-        for (qsizetype i = 0, n = eingabe.count('\n'); i < n; ++i)
-            aus += "[|][0][10]|||Berlin, Mitte|Brandenburger Tor[0]||\r\n";
-        return aus;
-    }
+    QByteArray Erwartet() const { return KonvertierteRoute(Lies(ein)); }
 
     QTemporaryDir tmp;
     QString ein;
@@ -693,8 +687,7 @@ constexpr std::uint32_t KeineId = 0xFFFFFFFF;
 // that is killed gets the file's mode, group and ACL as far as this user can give them, and
 // never more: a group it cannot give gets no rights.
 TEST_F(Ersetzen, KopieEinerFremdenDateiIstNieWeiterOffen) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "braucht root, um eine fremde Datei anzulegen";
+    KONV_NUR_ALS_ROOT("eine fremde Datei anlegen");
     struct Fall {
         const char* name;
         gid_t gruppe;

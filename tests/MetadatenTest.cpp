@@ -31,12 +31,7 @@ protected:
         FuehreKonvertierungAus(fenster, meldungen, dateien);
     }
 
-    QByteArray Erwartet() const {
-        QByteArray aus;
-        for (qsizetype i = 0, n = Lies(ein).count('\n'); i < n; ++i)
-            aus += "[|][0][10]|||Berlin, Mitte|Brandenburger Tor[0]||\r\n";
-        return aus;
-    }
+    QByteArray Erwartet() const { return KonvertierteRoute(Lies(ein)); }
 
     QTemporaryDir tmp;
     QString ein;
@@ -109,11 +104,7 @@ TEST_F(Metadaten, VerweigerteEigenschaftIstEinFehler) {
 // callers may set it) does not keep the user from replacing their own file: it is rewritten
 // in place and keeps the attribute.
 TEST_F(Metadaten, SicherheitsattributBleibtBeimUeberschreibenAmOrt) {
-    if (::geteuid() != 0) {
-        if (std::getenv("CI") != nullptr)
-            FAIL() << "Der Fall braucht die Rechte von root (security.*)";
-        GTEST_SKIP() << "braucht root";
-    }
+    KONV_NUR_ALS_ROOT("ein Attribut security.* setzen");
     ASSERT_EQ(::chmod(Pfadbytes(tmp.path()).constData(), 0777), 0);
     ASSERT_EQ(::chmod(Pfadbytes(ein).constData(), 0644), 0);
     const QString aus = tmp.filePath(QStringLiteral("aus.rte"));

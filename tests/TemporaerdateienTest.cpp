@@ -252,11 +252,7 @@ TEST_F(Aufraeumen, DateienMitGewaehltenNamenBleiben) {
 // (the sticky bit keeps the others from deleting there, not root), and an ordinary user in
 // one without the sticky bit, where the mode lets anyone delete.
 TEST_F(Aufraeumen, DateienAndererNutzerBleiben) {
-    if (::geteuid() != 0) {
-        if (std::getenv("CI") != nullptr)
-            FAIL() << "braucht root, um Dateien eines anderen Nutzers anzulegen";
-        GTEST_SKIP() << "braucht root";
-    }
+    KONV_NUR_ALS_ROOT("Dateien eines anderen Nutzers anlegen");
     // A file of the user Niemand, as root.
     ASSERT_EQ(::chmod(Pfadbytes(tmp.path()).constData(), 01777), 0);
     const QByteArray vonNiemand = Rest("bericht.rte");

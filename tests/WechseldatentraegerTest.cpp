@@ -124,12 +124,7 @@ protected:
         EXPECT_EQ(meldungen.unerwartet, 0);
     }
 
-    QByteArray Erwartet() const {
-        QByteArray aus;
-        for (qsizetype i = 0, n = Lies(ein).count('\n'); i < n; ++i)
-            aus += "[|][0][10]|||Berlin, Mitte|Brandenburger Tor[0]||\r\n";
-        return aus;
-    }
+    QByteArray Erwartet() const { return KonvertierteRoute(Lies(ein)); }
 
     QTemporaryDir tmp;
     QString ein;
