@@ -88,6 +88,18 @@ private:
     QString A() const { return Pfad(QStringLiteral("A")); }
     QString Routen() const { return Pfad(QStringLiteral("A/routen")); }
 
+    // A route file of at least `mindestens` bytes, gross.rte, long enough to show progress,
+    // and an old output unter/gross.rte ("alt"). Returns the route, empty if not written.
+    QByteArray LangerLauf(qsizetype mindestens) const {
+        QByteArray gross;
+        while (gross.size() < mindestens)
+            gross += "1|2|3|4|5|6|7|8|9|10|11|Feld zwölf|Feld dreizehn|14\r\n";
+        if (!LegeAn(Routen() + QStringLiteral("/gross.rte"), gross) ||
+            !LegeAn(Routen() + QStringLiteral("/unter/gross.rte"), "alt"))
+            return {};
+        return gross;
+    }
+
     template <class T> T* Kind(const char* name) const {
         return f_->findChild<T*>(QString::fromLatin1(name));
     }
@@ -593,11 +605,8 @@ private slots:
     // A long run shows its progress; "Abbrechen" ends it like a failure: the old output
     // stays as it was, nothing else is left, and no closing message follows.
     void langeKonvertierungLaesstSichAbbrechen() {
-        QByteArray gross;
-        while (gross.size() < 4 * 1024 * 1024)
-            gross += "1|2|3|4|5|6|7|8|9|10|11|Feld zwölf|Feld dreizehn|14\r\n";
-        QVERIFY(LegeAn(Routen() + QStringLiteral("/gross.rte"), gross));
-        QVERIFY(LegeAn(Routen() + QStringLiteral("/unter/gross.rte"), "alt"));
+        const QByteArray gross = LangerLauf(4 * 1024 * 1024);
+        QVERIFY(!gross.isEmpty());
 
         Hauptmaske f({meldungen_, ende_, dateien_, laufwerke_, std::chrono::milliseconds(0)});
         f.show();
@@ -638,11 +647,7 @@ private slots:
     // Escape, and closing the dialog's window, act as "Abbrechen": the run stops, the old
     // output stays, nothing else is left and no closing message follows.
     void escapeUndSchliessenBrechenAb() {
-        QByteArray gross;
-        while (gross.size() < 16 * 1024 * 1024)
-            gross += "1|2|3|4|5|6|7|8|9|10|11|Feld zwölf|Feld dreizehn|14\r\n";
-        QVERIFY(LegeAn(Routen() + QStringLiteral("/gross.rte"), gross));
-        QVERIFY(LegeAn(Routen() + QStringLiteral("/unter/gross.rte"), "alt"));
+        QVERIFY(!LangerLauf(16 * 1024 * 1024).isEmpty());
         Hauptmaske f({meldungen_, ende_, dateien_, laufwerke_, std::chrono::milliseconds(0)});
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
