@@ -1,7 +1,7 @@
 // Rewriting a file in place from a complete copy of its new content.
 #include "AnOrt.h"
 
-#include "Deskriptor.h"
+#include "Systemaufrufe.h"
 
 #include <climits>
 #include <fcntl.h>
@@ -18,10 +18,10 @@ constexpr std::size_t Stueck = std::size_t{1} << 20;
 int Reserviere(int ziel, const struct stat& alt, off_t laenge) {
     if (laenge == 0)
         return 0;
-    int fehler = 0;
-    do
-        fehler = ::fallocate(ziel, FALLOC_FL_KEEP_SIZE, 0, laenge) == 0 ? 0 : errno;
-    while (fehler == EINTR);
+    const int fehler =
+        Unterbrechungsfrei([&] { return ::fallocate(ziel, FALLOC_FL_KEEP_SIZE, 0, laenge); }) == 0
+            ? 0
+            : errno;
     if (fehler != EOPNOTSUPP && fehler != ENOSYS)
         return fehler;
     // A file system that cannot reserve: at least enough room must be free now.
@@ -57,12 +57,11 @@ int KopiereInhalt(int von, int nach, bool* beruehrt) {
     for (;;) {
         if (beruehrt != nullptr)
             *beruehrt = true;
-        const ssize_t n = ::copy_file_range(von, &lesen, nach, &schreiben, Stueck, 0);
+        const ssize_t n = Unterbrechungsfrei(
+            [&] { return ::copy_file_range(von, &lesen, nach, &schreiben, Stueck, 0); });
         if (n == 0)
             return 0;
         if (n > 0)
-            continue;
-        if (errno == EINTR)
             continue;
         if (errno != EXDEV && errno != ENOSYS && errno != EINVAL && errno != EOPNOTSUPP)
             return errno;
@@ -73,25 +72,17 @@ int KopiereInhalt(int von, int nach, bool* beruehrt) {
     if (!puffer)
         return ENOMEM;
     for (;;) {
-        const ssize_t n = ::pread(von, puffer.get(), Stueck, lesen);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const ssize_t n =
+            Unterbrechungsfrei([&] { return ::pread(von, puffer.get(), Stueck, lesen); });
+        if (n < 0)
             return errno;
-        }
         if (n == 0)
             return 0;
-        for (ssize_t geschrieben = 0; geschrieben < n;) {
-            const ssize_t m = ::pwrite(nach, puffer.get() + geschrieben,
-                                       static_cast<std::size_t>(n - geschrieben), schreiben);
-            if (m < 0) {
-                if (errno == EINTR)
-                    continue;
-                return errno;
-            }
-            geschrieben += m;
-            schreiben += m;
-        }
+        if (const int fehler =
+                SchreibeAlles(nach, puffer.get(), static_cast<std::size_t>(n), schreiben);
+            fehler != 0)
+            return fehler;
+        schreiben += n;
         lesen += n;
     }
 }
@@ -102,30 +93,30 @@ int UeberschreibeAmOrt(int verzeichnis, const QByteArray& name, const struct sta
     struct stat neu {};
     if (::fstat(quelle, &neu) != 0)
         return errno;
-    const int ziel = ::openat(verzeichnis, name.constData(),
-                              O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (ziel < 0)
+    Deskriptor ziel =
+        Oeffne(verzeichnis, name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (!ziel.Offen())
         return errno;
     struct stat jetzt {};
-    int fehler = ::fstat(ziel, &jetzt) != 0 ? errno : 0;
+    int fehler = ::fstat(ziel.Nummer(), &jetzt) != 0 ? errno : 0;
     // Another file put at the name meanwhile is not the one the user agreed to replace.
     if (fehler == 0 && !GleicheDatei(jetzt, alt))
         fehler = EEXIST;
     if (fehler == 0)
-        fehler = Reserviere(ziel, jetzt, neu.st_size);
+        fehler = Reserviere(ziel.Nummer(), jetzt, neu.st_size);
     bool beruehrt = false;
     if (fehler == 0)
-        fehler = KopiereInhalt(quelle, ziel, &beruehrt);
+        fehler = KopiereInhalt(quelle, ziel.Nummer(), &beruehrt);
     if (beruehrt)
         stand = Ausgabe::Zielstand::Unvollstaendig;
-    if (fehler == 0 && ::ftruncate(ziel, neu.st_size) != 0)
+    if (fehler == 0 && ::ftruncate(ziel.Nummer(), neu.st_size) != 0)
         fehler = errno;
     if (fehler == 0) {
         stand = Ausgabe::Zielstand::Ungesichert;
-        if (::fdatasync(ziel) != 0)
+        if (::fdatasync(ziel.Nummer()) != 0)
             fehler = errno;
     }
-    if (const int f = Schliesse(ziel); fehler == 0)
+    if (const int f = ziel.Schliesse(); fehler == 0)
         fehler = f;
     if (fehler == 0)
         stand = Ausgabe::Zielstand::Unveraendert;

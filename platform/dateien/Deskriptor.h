@@ -1,18 +1,47 @@
-// Closing file descriptors, and the text of a path as the system calls take it.
+// An owned file descriptor: closed when its owner goes, moved but never copied.
 #pragma once
-
-#include "Pfadtext.h"
 
 #include <cerrno>
 #include <unistd.h>
+#include <utility>
 
-// Closes `fd`. Returns 0 or an errno value. close() is not retried on EINTR: on Linux the
-// descriptor is gone either way.
-inline int Schliesse(int fd) {
-    return ::close(fd) == 0 ? 0 : errno;
-}
+class Deskriptor {
+public:
+    Deskriptor() = default;
+    // Takes `fd` (or nothing, if it is negative).
+    explicit Deskriptor(int fd) noexcept : fd_(fd) {}
+    Deskriptor(Deskriptor&& anderer) noexcept : fd_(std::exchange(anderer.fd_, -1)) {}
+    Deskriptor& operator=(Deskriptor&& anderer) noexcept {
+        if (this != &anderer) {
+            Schliesse();
+            fd_ = std::exchange(anderer.fd_, -1);
+        }
+        return *this;
+    }
+    Deskriptor(const Deskriptor&) = delete;
+    Deskriptor& operator=(const Deskriptor&) = delete;
+    // Closes the descriptor; errno stays as it was, so that a failure path can still read it.
+    ~Deskriptor() {
+        const int vorher = errno;
+        Schliesse();
+        errno = vorher;
+    }
 
-// The bytes of a path for a system call.
-inline QByteArray Bytes(const QString& pfad) {
-    return PfadBytes(pfad);
-}
+    int Nummer() const noexcept { return fd_; }
+    bool Offen() const noexcept { return fd_ >= 0; }
+
+    // Hands the descriptor to a new owner (a directory stream, say); this one holds nothing.
+    [[nodiscard]] int Gib() noexcept { return std::exchange(fd_, -1); }
+
+    // Closes now. Returns 0 or an errno value, for callers to whom a failed close means lost
+    // data. close() is not retried on EINTR: on Linux the descriptor is gone either way.
+    int Schliesse() noexcept {
+        if (fd_ < 0)
+            return 0;
+        const int fehler = ::close(std::exchange(fd_, -1)) == 0 ? 0 : errno;
+        return fehler;
+    }
+
+private:
+    int fd_ = -1;
+};

@@ -1,8 +1,8 @@
 // Giving a replaced file's owner, group, mode, extended attributes and ACL to its successor.
 #include "Metadaten.h"
 
-#include "Deskriptor.h"
 #include "Fehlertext.h"
+#include "Systemaufrufe.h"
 
 #include <cstdint>
 #include <cstring>
@@ -90,10 +90,10 @@ int GibBesitzer(int fd, uid_t uid, gid_t gid) {
 int KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool gruppe, bool* acl) {
     if (acl != nullptr)
         *acl = false;
-    const int o = ::openat(verzeichnis, quelle.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (o < 0)
+    const Deskriptor o = Oeffne(verzeichnis, quelle.constData(), O_PATH | O_NOFOLLOW);
+    if (!o.Offen())
         return errno;
-    const QByteArray pfad = "/proc/self/fd/" + QByteArray::number(o);
+    const QByteArray pfad = "/proc/self/fd/" + QByteArray::number(o.Nummer());
     QByteArray namen;
     int fehler = Namen(pfad.constData(), namen);
     bool mitAcl = false;
@@ -118,7 +118,6 @@ int KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool gru
             fehler = errno;
         }
     }
-    Schliesse(o);
     if (fehler != 0)
         return fehler;
     // What the directory's default ACL gave the new file, the old one did not have.

@@ -4,58 +4,54 @@
 #include "AnOrt.h"
 #include "Ausgabepfad.h"
 #include "Benennen.h"
-#include "Deskriptor.h"
 #include "Metadaten.h"
+#include "Pfadtext.h"
 #include "Signalwache.h"
+#include "Systemaufrufe.h"
 #include "Temporaerdateien.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
-PosixAusgabe::PosixAusgabe(int verzeichnis, int fd, QByteArray temporaer, QByteArray name,
-                           QString verzeichnisAnzeige)
-    : verzeichnis_(verzeichnis), fd_(fd), temporaer_(std::move(temporaer)), name_(std::move(name)),
-      verzeichnisAnzeige_(std::move(verzeichnisAnzeige)) {
+PosixAusgabe::PosixAusgabe(Deskriptor verzeichnis, Deskriptor fd, QByteArray temporaer,
+                           QByteArray name, QString verzeichnisAnzeige)
+    : verzeichnis_(std::move(verzeichnis)), fd_(std::move(fd)), temporaer_(std::move(temporaer)),
+      name_(std::move(name)), verzeichnisAnzeige_(std::move(verzeichnisAnzeige)) {
     wache::Beginne();
     if (!temporaer_.isEmpty())
-        wache::Merke(verzeichnis_, temporaer_);
+        wache::Merke(verzeichnis_.Nummer(), temporaer_);
     // A copy that a run ended while it rewrote the target in place left there.
     for (int nummer = 1; nummer < 100; ++nummer) {
         const QByteArray kopie = Kopiename(name_, nummer);
         struct stat st {};
-        if (::fstatat(verzeichnis_, kopie.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (::fstatat(verzeichnis_.Nummer(), kopie.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(st.st_mode)) {
             fruehereKopie_ = verzeichnisAnzeige_ + PfadText(kopie);
             break;
         }
     }
 }
+
+// The file is closed first, its temporary name (if any) goes, and the directory is closed
+// last, after the signal handlers no longer name a file in it.
 PosixAusgabe::~PosixAusgabe() {
-    if (fd_ >= 0)
-        Schliesse(fd_);
+    fd_.Schliesse();
     if (!uebernommen_ && !temporaer_.isEmpty())
-        ::unlinkat(verzeichnis_, temporaer_.constData(), 0);
+        ::unlinkat(verzeichnis_.Nummer(), temporaer_.constData(), 0);
     wache::Beende();
-    Schliesse(verzeichnis_);
 }
 
 int PosixAusgabe::Schreibe(const char* daten, std::size_t laenge) {
-    while (laenge > 0) {
-        const ssize_t n = ::write(fd_, daten, laenge);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        daten += n;
-        laenge -= static_cast<std::size_t>(n);
-        geschrieben_ += static_cast<std::uint64_t>(n);
-    }
+    std::size_t geschrieben = 0;
+    const int fehler = SchreibeAlles(fd_.Nummer(), daten, laenge, -1, &geschrieben);
+    geschrieben_ += geschrieben;
+    if (fehler != 0)
+        return fehler;
     // Start writing what is written so far to disk while the conversion goes on, so
     // that the flush at the end has little left to wait for. Only a hint: errors show
     // up in that flush.
     if (geschrieben_ - angestossen_ >= Anstossblock) {
-        ::sync_file_range(fd_, static_cast<off_t>(angestossen_),
+        ::sync_file_range(fd_.Nummer(), static_cast<off_t>(angestossen_),
                           static_cast<off_t>(geschrieben_ - angestossen_), SYNC_FILE_RANGE_WRITE);
         angestossen_ = geschrieben_;
     }
@@ -66,12 +62,12 @@ int PosixAusgabe::Uebernehmen(bool ersetzen) {
     if (uebernommen_)
         return 0;
     if (!gesichert_) {
-        if (::fdatasync(fd_) != 0)
+        if (::fdatasync(fd_.Nummer()) != 0)
             return errno;
         gesichert_ = true;
     }
     struct stat alt {};
-    if (::fstatat(verzeichnis_, name_.constData(), &alt, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (::fstatat(verzeichnis_.Nummer(), name_.constData(), &alt, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT)
             return errno;
         // A new file keeps what it was created with, as any file created there.
@@ -83,21 +79,21 @@ int PosixAusgabe::Uebernehmen(bool ersetzen) {
         if (fehler != EEXIST)
             return fehler;
         // Another program created the file meanwhile.
-        if (::fstatat(verzeichnis_, name_.constData(), &alt, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(verzeichnis_.Nummer(), name_.constData(), &alt, AT_SYMLINK_NOFOLLOW) != 0)
             return errno;
     }
     if (!ersetzen)
         return EEXIST;
     if (!S_ISREG(alt.st_mode))
         return S_ISDIR(alt.st_mode) ? EISDIR : KeineGewoehnlicheDatei;
-    if (const int fehler = DarfErsetzen(verzeichnis_, name_.constData(), alt); fehler != 0)
+    if (const int fehler = DarfErsetzen(verzeichnis_.Nummer(), name_.constData(), alt); fehler != 0)
         return fehler;
 
     // A file with other names, or whose owner this process cannot give the new file, is
     // rewritten in place: every name shows the new content, the owner stays.
     bool anOrt = alt.st_nlink > 1;
     if (!anOrt) {
-        const int fehler = GibBesitzer(fd_, alt.st_uid, alt.st_gid);
+        const int fehler = GibBesitzer(fd_.Nummer(), alt.st_uid, alt.st_gid);
         if (fehler == EPERM)
             anOrt = true;
         else if (fehler != 0)
@@ -105,22 +101,23 @@ int PosixAusgabe::Uebernehmen(bool ersetzen) {
     }
     if (anOrt)
         return SchreibeAnOrt(alt);
-    if (const int fehler = KopiereAttribute(verzeichnis_, name_, fd_); fehler != 0) {
+    if (const int fehler = KopiereAttribute(verzeichnis_.Nummer(), name_, fd_.Nummer());
+        fehler != 0) {
         // A security attribute it may not give: the old file keeps it when rewritten in place.
         if (fehler == NichtUebertragbar)
             return SchreibeAnOrt(alt);
         return fehler;
     }
-    if (const int fehler = SetzeModus(fd_, alt.st_mode & 07777); fehler != 0)
+    if (const int fehler = SetzeModus(fd_.Nummer(), alt.st_mode & 07777); fehler != 0)
         return fehler;
-    if (::fsync(fd_) != 0)
+    if (::fsync(fd_.Nummer()) != 0)
         return errno;
     if (temporaer_.isEmpty()) {
         int fehler = EEXIST;
         for (int versuch = 0; versuch < 100 && fehler == EEXIST; ++versuch) {
             temporaer_ = Temporaername(name_);
-            wache::Merke(verzeichnis_, temporaer_);
-            fehler = Benenne(fd_, verzeichnis_, temporaer_);
+            wache::Merke(verzeichnis_.Nummer(), temporaer_);
+            fehler = Benenne(fd_.Nummer(), verzeichnis_.Nummer(), temporaer_);
         }
         if (fehler != 0) {
             wache::Vergiss();
@@ -128,7 +125,8 @@ int PosixAusgabe::Uebernehmen(bool ersetzen) {
             return fehler;
         }
     }
-    if (::renameat(verzeichnis_, temporaer_.constData(), verzeichnis_, name_.constData()) != 0)
+    if (::renameat(verzeichnis_.Nummer(), temporaer_.constData(), verzeichnis_.Nummer(),
+                   name_.constData()) != 0)
         return errno;
     Fertig();
     return 0;
@@ -137,8 +135,8 @@ int PosixAusgabe::Uebernehmen(bool ersetzen) {
 // Gives the finished file the name `ziel`, which must be free. Returns 0 or an errno value.
 int PosixAusgabe::Platziere(const QByteArray& ziel) {
     if (temporaer_.isEmpty())
-        return Benenne(fd_, verzeichnis_, ziel);
-    const int fehler = BenenneUm(verzeichnis_, temporaer_, ziel);
+        return Benenne(fd_.Nummer(), verzeichnis_.Nummer(), ziel);
+    const int fehler = BenenneUm(verzeichnis_.Nummer(), temporaer_, ziel);
     if (fehler == 0) {
         wache::Vergiss();
         temporaer_.clear();
@@ -160,11 +158,12 @@ int PosixAusgabe::SchreibeAnOrt(const struct stat& alt) {
 // it until the target is rewritten and flushed: a complete copy exists at every moment, even
 // after a kill or a power loss. After a failure Kopie names it.
 int PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
-    const bool gruppe = GibBesitzer(fd_, alt.st_uid, alt.st_gid) == 0 ||
-                        GibBesitzer(fd_, static_cast<uid_t>(-1), alt.st_gid) == 0;
+    const bool gruppe = GibBesitzer(fd_.Nummer(), alt.st_uid, alt.st_gid) == 0 ||
+                        GibBesitzer(fd_.Nummer(), static_cast<uid_t>(-1), alt.st_gid) == 0;
     bool acl = false;
     // The copy beside the target goes without a security attribute this process may not give.
-    if (const int fehler = KopiereAttribute(verzeichnis_, name_, fd_, gruppe, &acl);
+    if (const int fehler =
+            KopiereAttribute(verzeichnis_.Nummer(), name_, fd_.Nummer(), gruppe, &acl);
         fehler != 0 && fehler != NichtUebertragbar)
         return fehler;
     // Without the group, the copy's group (this process's) gets no rights: through the ACL, or
@@ -172,9 +171,9 @@ int PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
     mode_t modus = alt.st_mode & 07777;
     if (!gruppe)
         modus &= acl ? ~mode_t{S_ISGID} : ~mode_t{S_ISGID | 070};
-    if (const int fehler = SetzeModus(fd_, modus); fehler != 0)
+    if (const int fehler = SetzeModus(fd_.Nummer(), modus); fehler != 0)
         return fehler;
-    if (::fsync(fd_) != 0)
+    if (::fsync(fd_.Nummer()) != 0)
         return errno;
 
     QByteArray kopie;
@@ -186,18 +185,19 @@ int PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
     if (fehler != 0)
         return fehler;
     kopie_ = verzeichnisAnzeige_ + PfadText(kopie);
-    if (::fsync(verzeichnis_) != 0)
+    if (::fsync(verzeichnis_.Nummer()) != 0)
         return errno;
 
-    if (fehler = UeberschreibeAmOrt(verzeichnis_, name_, alt, fd_, ziel_); fehler != 0)
+    if (fehler = UeberschreibeAmOrt(verzeichnis_.Nummer(), name_, alt, fd_.Nummer(), ziel_);
+        fehler != 0)
         return fehler;
     // Only the copy this run made goes: a file that another program put at its name stays.
     struct stat eigen {};
     struct stat dort {};
-    if (::fstat(fd_, &eigen) == 0 &&
-        ::fstatat(verzeichnis_, kopie.constData(), &dort, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (::fstat(fd_.Nummer(), &eigen) == 0 &&
+        ::fstatat(verzeichnis_.Nummer(), kopie.constData(), &dort, AT_SYMLINK_NOFOLLOW) == 0 &&
         GleicheDatei(eigen, dort))
-        ::unlinkat(verzeichnis_, kopie.constData(), 0);
+        ::unlinkat(verzeichnis_.Nummer(), kopie.constData(), 0);
     kopie_.clear();
     Fertig();
     return 0;
@@ -208,5 +208,5 @@ int PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
 void PosixAusgabe::Fertig() {
     uebernommen_ = true;
     wache::Vergiss();
-    ::fsync(verzeichnis_);
+    ::fsync(verzeichnis_.Nummer());
 }

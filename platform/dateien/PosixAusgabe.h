@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Dateien.h"
+#include "Deskriptor.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,7 +20,7 @@ class PosixAusgabe final : public Ausgabe {
 public:
     // Takes the descriptors of the target's directory and of the file being written;
     // `temporaer` is that file's name, empty while it has none.
-    PosixAusgabe(int verzeichnis, int fd, QByteArray temporaer, QByteArray name,
+    PosixAusgabe(Deskriptor verzeichnis, Deskriptor fd, QByteArray temporaer, QByteArray name,
                  QString verzeichnisAnzeige);
     ~PosixAusgabe() override;
     PosixAusgabe(const PosixAusgabe&) = delete;
@@ -39,8 +40,8 @@ private:
 
     static constexpr std::uint64_t Anstossblock = std::uint64_t{8} << 20;
 
-    int verzeichnis_;
-    int fd_;
+    Deskriptor verzeichnis_;
+    Deskriptor fd_;
     QByteArray temporaer_; // empty while the file has no name of its own
     QByteArray name_;
     QString verzeichnisAnzeige_; // the directory as the user named it, with a separator

@@ -3,9 +3,10 @@
 #include "Dateien.h"
 
 #include "Ausgabepfad.h"
-#include "Deskriptor.h"
+#include "Pfadtext.h"
 #include "PosixAusgabe.h"
 #include "PosixEingabe.h"
+#include "Systemaufrufe.h"
 #include "Temporaerdateien.h"
 
 #include <QFileInfo>
@@ -19,7 +20,7 @@
 
 Fund PosixDateisystem::Pruefe(const QString& pfad) {
     QByteArray name;
-    if (const int fehler = FolgeVerknuepfungen(Bytes(pfad), name); fehler != 0) {
+    if (const int fehler = FolgeVerknuepfungen(PfadBytes(pfad), name); fehler != 0) {
         if (fehler == ENOTDIR)
             return {Fund::Art::Nichts, 0};
         const bool anderes =
@@ -45,7 +46,7 @@ Fund PosixDateisystem::Pruefe(const QString& pfad) {
 bool PosixDateisystem::Dieselbe(const QString& a, const QString& b) {
     struct stat sa {};
     struct stat sb {};
-    if (::stat(Bytes(a).constData(), &sa) != 0 || ::stat(Bytes(b).constData(), &sb) != 0)
+    if (::stat(PfadBytes(a).constData(), &sa) != 0 || ::stat(PfadBytes(b).constData(), &sb) != 0)
         return false;
     if (GleicheDatei(sa, sb))
         return true;
@@ -64,41 +65,33 @@ bool PosixDateisystem::Dieselbe(const QString& a, const QString& b) {
     struct stat da {};
     struct stat db {};
     return fa.fileName().compare(fb.fileName(), Qt::CaseInsensitive) == 0 &&
-           ::stat(Bytes(fa.path()).constData(), &da) == 0 &&
-           ::stat(Bytes(fb.path()).constData(), &db) == 0 && GleicheDatei(da, db);
+           ::stat(PfadBytes(fa.path()).constData(), &da) == 0 &&
+           ::stat(PfadBytes(fb.path()).constData(), &db) == 0 && GleicheDatei(da, db);
 }
 
 Geoeffnet<Eingabe> PosixDateisystem::OeffneEingabe(const QString& pfad) {
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it is refused below.
-    const int fd = ::open(Bytes(pfad).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    Deskriptor fd = Oeffne(AT_FDCWD, PfadBytes(pfad).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (!fd.Offen())
         return {nullptr, errno};
     struct stat eintrag {};
-    if (::fstat(fd, &eintrag) != 0) {
-        const int fehler = errno;
-        Schliesse(fd);
-        return {nullptr, fehler};
-    }
-    if (!S_ISREG(eintrag.st_mode)) {
-        Schliesse(fd);
+    if (::fstat(fd.Nummer(), &eintrag) != 0)
+        return {nullptr, errno};
+    if (!S_ISREG(eintrag.st_mode))
         return {nullptr, S_ISDIR(eintrag.st_mode) ? EISDIR : KeineGewoehnlicheDatei};
-    }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        const int fehler = errno;
-        Schliesse(fd);
-        return {nullptr, fehler};
-    }
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
-    return {std::make_unique<PosixEingabe>(fd, eintrag), 0};
+    const int flags = ::fcntl(fd.Nummer(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.Nummer(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+        return {nullptr, errno};
+    ::posix_fadvise(fd.Nummer(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    return {std::make_unique<PosixEingabe>(std::move(fd), eintrag), 0};
 }
 
 Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
     // A link at the output stays; its target gets the new content.
     QByteArray ziel;
-    if (const int fehler = FolgeVerknuepfungen(Bytes(pfad), ziel); fehler != 0)
+    if (const int fehler = FolgeVerknuepfungen(PfadBytes(pfad), ziel); fehler != 0)
         return {nullptr, fehler};
-    const QString anzeige = ziel == Bytes(pfad) ? pfad : PfadText(ziel);
+    const QString anzeige = ziel == PfadBytes(pfad) ? pfad : PfadText(ziel);
     struct stat eintrag {};
     const bool vorhanden = ::lstat(ziel.constData(), &eintrag) == 0;
     if (vorhanden && !S_ISREG(eintrag.st_mode))
@@ -111,38 +104,37 @@ Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
     const QByteArray name = ziel.mid(schnitt + 1);
     if (name.isEmpty())
         return {nullptr, EISDIR};
-    const int verzeichnis = ::open(verzeichnisPfad.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (verzeichnis < 0)
+    Deskriptor verzeichnis = Oeffne(AT_FDCWD, verzeichnisPfad.constData(), O_RDONLY | O_DIRECTORY);
+    if (!verzeichnis.Offen())
         return {nullptr, errno};
-    RaeumeAuf(verzeichnis);
+    RaeumeAuf(verzeichnis.Nummer());
 
     // Where no file stands, the output gets what any new file there gets: 0666 less the umask,
     // or the directory's default ACL. A replaced file's successor gets the old one's later.
     struct stat dort {};
     const mode_t modus =
-        ::fstatat(verzeichnis, name.constData(), &dort, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT
+        ::fstatat(verzeichnis.Nummer(), name.constData(), &dort, AT_SYMLINK_NOFOLLOW) != 0 &&
+                errno == ENOENT
             ? 0666
             : 0600;
     QByteArray temporaer;
-    int fd = ::openat(verzeichnis, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, modus);
-    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    Deskriptor fd = Oeffne(verzeichnis.Nummer(), ".", O_TMPFILE | O_RDWR, modus);
+    if (!fd.Offen() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         for (int versuch = 0; versuch < 100; ++versuch) {
             temporaer = Temporaername(name);
-            fd = ::openat(verzeichnis, temporaer.constData(),
-                          O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, modus);
-            if (fd >= 0 || errno != EEXIST)
+            fd = Oeffne(verzeichnis.Nummer(), temporaer.constData(),
+                        O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, modus);
+            if (fd.Offen() || errno != EEXIST)
                 break;
         }
     }
-    if (fd < 0) {
-        const int fehler = errno;
-        Schliesse(verzeichnis);
-        return {nullptr, fehler};
-    }
+    if (!fd.Offen())
+        return {nullptr, errno};
     // Held while the file is written; where a file system has no locks, leftovers stay.
-    ::flock(fd, LOCK_EX | LOCK_NB);
+    ::flock(fd.Nummer(), LOCK_EX | LOCK_NB);
     const qsizetype anzeigeSchnitt = anzeige.lastIndexOf(QLatin1Char('/'));
-    return {std::make_unique<PosixAusgabe>(verzeichnis, fd, std::move(temporaer), name,
+    return {std::make_unique<PosixAusgabe>(std::move(verzeichnis), std::move(fd),
+                                           std::move(temporaer), name,
                                            anzeige.left(anzeigeSchnitt + 1)),
             0};
 }

@@ -1,14 +1,16 @@
 // The start directory of the lists, and the way up to a readable directory.
 #include "Startort.h"
 
-#include "Deskriptor.h"
 #include "Fehlertext.h"
+#include "Pfadtext.h"
+#include "Systemaufrufe.h"
 
 #include <QDir>
 
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -30,11 +32,9 @@ QString Umgebungspfad(const char* name) {
 } // namespace
 
 int Lesbar(const QString& pfad) {
-    DIR* verzeichnis = ::opendir(Bytes(pfad).constData());
-    if (verzeichnis == nullptr)
-        return errno;
-    ::closedir(verzeichnis);
-    return 0;
+    const Verzeichnisstrom verzeichnis =
+        AlsVerzeichnisstrom(Oeffne(AT_FDCWD, PfadBytes(pfad).constData(), O_RDONLY | O_DIRECTORY));
+    return verzeichnis ? 0 : errno;
 }
 
 QString NaechstesLesbares(const QString& pfad) {

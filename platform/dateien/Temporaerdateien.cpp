@@ -2,7 +2,7 @@
 #include "Temporaerdateien.h"
 
 #include "Dateien.h"
-#include "Deskriptor.h"
+#include "Systemaufrufe.h"
 
 #include <cstdint>
 #include <dirent.h>
@@ -95,19 +95,17 @@ void EntferneWennRest(int verzeichnis, const char* name, uid_t nutzer, std::time
     if (::fstatat(verzeichnis, name, &eintrag, AT_SYMLINK_NOFOLLOW) != 0 ||
         !Verwaist(eintrag, nutzer, grenze))
         return;
-    const int fd =
-        ::openat(verzeichnis, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    const Deskriptor fd = Oeffne(verzeichnis, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (!fd.Offen())
         return;
     struct stat offen {};
-    if (::fstat(fd, &offen) == 0 && GleicheDatei(offen, eintrag) &&
-        Verwaist(offen, nutzer, grenze) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (::fstat(fd.Nummer(), &offen) == 0 && GleicheDatei(offen, eintrag) &&
+        Verwaist(offen, nutzer, grenze) && ::flock(fd.Nummer(), LOCK_EX | LOCK_NB) == 0) {
         struct stat zuletzt {};
         if (::fstatat(verzeichnis, name, &zuletzt, AT_SYMLINK_NOFOLLOW) == 0 &&
             GleicheDatei(zuletzt, offen) && Verwaist(zuletzt, nutzer, grenze))
             ::unlinkat(verzeichnis, name, 0);
     }
-    Schliesse(fd);
 }
 
 } // namespace
@@ -140,20 +138,14 @@ bool IstTemporaername(std::string_view name) {
 }
 
 void RaeumeAuf(int verzeichnis) {
-    const int kopie = ::dup(verzeichnis);
-    if (kopie < 0)
+    const Verzeichnisstrom liste = AlsVerzeichnisstrom(Dupliziere(verzeichnis));
+    if (!liste)
         return;
-    DIR* liste = ::fdopendir(kopie);
-    if (liste == nullptr) {
-        Schliesse(kopie);
-        return;
-    }
-    ::rewinddir(liste);
+    ::rewinddir(liste.get());
     const uid_t nutzer = ::geteuid();
     const std::time_t grenze = std::time(nullptr) - Schonfrist;
-    while (const dirent* eintrag = ::readdir(liste)) {
+    while (const dirent* eintrag = ::readdir(liste.get())) {
         if (IstTemporaername(eintrag->d_name))
             EntferneWennRest(verzeichnis, eintrag->d_name, nutzer, grenze);
     }
-    ::closedir(liste);
 }

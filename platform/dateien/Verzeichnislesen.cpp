@@ -2,13 +2,15 @@
 // kept for a directory whose names stay the same.
 #include "Verzeichnislesen.h"
 
-#include "Deskriptor.h"
 #include "DeutscheOrdnung.h"
 #include "Muster.h"
+#include "Pfadtext.h"
+#include "Systemaufrufe.h"
 
 #include <cerrno>
 #include <cstddef>
 #include <dirent.h>
+#include <fcntl.h>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
@@ -75,15 +77,16 @@ unsigned char Art(int fd, const dirent& eintrag) {
 
 // Reads `pfad` into `lesung`. Returns 0 or an errno value.
 int Lies(const QString& pfad, Lesung& lesung) {
-    DIR* verzeichnis = ::opendir(Bytes(pfad).constData());
-    if (verzeichnis == nullptr)
+    const Verzeichnisstrom verzeichnis =
+        AlsVerzeichnisstrom(Oeffne(AT_FDCWD, PfadBytes(pfad).constData(), O_RDONLY | O_DIRECTORY));
+    if (!verzeichnis)
         return errno;
-    const int fd = ::dirfd(verzeichnis);
+    const int fd = ::dirfd(verzeichnis.get());
     // readdir() tells its end from a failure by errno only, and a failed fstatat() of the
     // entry before leaves errno set: it is cleared before every call.
     for (;;) {
         errno = 0;
-        const dirent* eintrag = ::readdir(verzeichnis);
+        const dirent* eintrag = ::readdir(verzeichnis.get());
         if (eintrag == nullptr)
             break;
         if (eintrag->d_name[0] == '.')
@@ -94,9 +97,7 @@ int Lies(const QString& pfad, Lesung& lesung) {
         else if (typ == DT_DIR)
             lesung.verzeichnisse.Haenge(eintrag->d_name);
     }
-    const int fehler = errno;
-    ::closedir(verzeichnis);
-    return fehler;
+    return errno;
 }
 
 // The reading of `pfad` for this call: the action's, or a new one (with the sorted answers

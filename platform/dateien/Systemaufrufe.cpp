@@ -1,0 +1,45 @@
+// Opening with O_CLOEXEC, and reading and writing that go on after an interruption.
+#include "Systemaufrufe.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+Deskriptor Oeffne(int verzeichnis, const char* name, int flags, mode_t modus) {
+    return Deskriptor(
+        Unterbrechungsfrei([&] { return ::openat(verzeichnis, name, flags | O_CLOEXEC, modus); }));
+}
+
+Deskriptor Dupliziere(int fd) {
+    return Deskriptor(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+}
+
+ssize_t LiesTeil(int fd, char* ziel, std::size_t max) {
+    return Unterbrechungsfrei([&] { return ::read(fd, ziel, max); });
+}
+
+int SchreibeAlles(int fd, const char* daten, std::size_t laenge, off_t ab,
+                  std::size_t* geschrieben) {
+    while (laenge > 0) {
+        const ssize_t n = Unterbrechungsfrei(
+            [&] { return ab < 0 ? ::write(fd, daten, laenge) : ::pwrite(fd, daten, laenge, ab); });
+        if (n < 0)
+            return errno;
+        const auto stueck = static_cast<std::size_t>(n);
+        daten += stueck;
+        laenge -= stueck;
+        if (ab >= 0)
+            ab += n;
+        if (geschrieben != nullptr)
+            *geschrieben += stueck;
+    }
+    return 0;
+}
+
+Verzeichnisstrom AlsVerzeichnisstrom(Deskriptor fd) {
+    if (!fd.Offen())
+        return nullptr;
+    DIR* strom = ::fdopendir(fd.Nummer());
+    if (strom != nullptr)
+        (void)fd.Gib();
+    return Verzeichnisstrom(strom);
+}

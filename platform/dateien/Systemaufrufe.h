@@ -1,0 +1,44 @@
+// The file layer's system calls that open descriptors or can be interrupted: every descriptor
+// is opened with O_CLOEXEC and every interrupted call retried, here and nowhere else.
+#pragma once
+
+#include "Deskriptor.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <dirent.h>
+#include <memory>
+#include <sys/types.h>
+
+// Calls `aufruf` again as long as it fails with EINTR; returns its last result.
+template <class Aufruf> auto Unterbrechungsfrei(Aufruf aufruf) {
+    for (;;) {
+        const auto ergebnis = aufruf();
+        if (ergebnis != -1 || errno != EINTR)
+            return ergebnis;
+    }
+}
+
+// Opens `name` relative to the directory `verzeichnis` (AT_FDCWD: the working directory),
+// with O_CLOEXEC added to `flags`. An empty descriptor on failure, with errno set.
+Deskriptor Oeffne(int verzeichnis, const char* name, int flags, mode_t modus = 0);
+
+// A second descriptor of the same open file, closed on exec. Empty on failure, errno set.
+Deskriptor Dupliziere(int fd);
+
+// Reads up to `max` bytes. Returns the number read, 0 at the end, or -1 with errno set.
+ssize_t LiesTeil(int fd, char* ziel, std::size_t max);
+
+// Writes all `laenge` bytes at the file position (`ab` < 0) or from offset `ab` on. Returns
+// 0 or an errno value; `geschrieben`, if given, counts the bytes that reached the file.
+int SchreibeAlles(int fd, const char* daten, std::size_t laenge, off_t ab = -1,
+                  std::size_t* geschrieben = nullptr);
+
+// A directory stream, closed when its owner goes.
+struct VerzeichnisSchliesser {
+    void operator()(DIR* strom) const { ::closedir(strom); }
+};
+using Verzeichnisstrom = std::unique_ptr<DIR, VerzeichnisSchliesser>;
+
+// Opens the directory `fd` refers to as a stream that owns `fd`; null on failure, errno set.
+Verzeichnisstrom AlsVerzeichnisstrom(Deskriptor fd);
