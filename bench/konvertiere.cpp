@@ -8,6 +8,7 @@
 #include "Konvertierung.h"
 #include "Konvertierungslauf.h"
 #include "Pfadtext.h"
+#include "PosixDateisystem.h"
 
 #include <QString>
 

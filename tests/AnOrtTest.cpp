@@ -5,6 +5,7 @@
 #include "Dateihilfen.h"
 #include "Doubles.h"
 #include "Konvertierungslauf.h"
+#include "PosixDateisystem.h"
 #include "Systemeingriff.h"
 
 #include <gtest/gtest.h>

@@ -6,6 +6,7 @@
 #include "Doubles.h"
 #include "Konvertierungslauf.h"
 #include "Pfadtext.h"
+#include "PosixDateisystem.h"
 
 #include <gtest/gtest.h>
 

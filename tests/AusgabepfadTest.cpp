@@ -1,9 +1,11 @@
 // Tests of where an output may go: write-protected files and symbolic links that others put
 // at the output path.
-#include "Ausgabepfad.h"
 #include "Dateihilfen.h"
 #include "Doubles.h"
 #include "Konvertierungslauf.h"
+#include "PosixDateisystem.h"
+#include "Schreibschutz.h"
+#include "Verknuepfungen.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 
 #include "Dateien.h"
 #include "Meldungen.h"
+#include "PosixDateisystem.h"
 
 #include <QString>
 #include <QStringList>

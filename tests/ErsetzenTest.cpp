@@ -6,6 +6,7 @@
 #include "Dateihilfen.h"
 #include "Doubles.h"
 #include "Konvertierungslauf.h"
+#include "PosixDateisystem.h"
 #include "Temporaerdateien.h"
 
 #include <gtest/gtest.h>

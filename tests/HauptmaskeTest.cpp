@@ -4,6 +4,7 @@
 #include "Doubles.h"
 #include "Fortschrittsdialog.h"
 #include "Pfadtext.h"
+#include "PosixDateisystem.h"
 #include "QtHilfen.h"
 #include "QtMeldungen.h"
 

@@ -1,5 +1,6 @@
 // Tests of the conversion run: reference files, checks, questions and messages.
 #include "Konvertierungslauf.h"
+#include "Dateivergleich.h"
 #include "Doubles.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 
 #include "Dateien.h"
 #include "Konvertierung.h"
+#include "PosixDateisystem.h"
 
 #include <cstdio>
 #include <sys/resource.h>

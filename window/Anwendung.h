@@ -3,6 +3,7 @@
 
 #include "Dateien.h"
 #include "Hauptmaske.h"
+#include "PosixDateisystem.h"
 #include "QtMeldungen.h"
 
 class QApplication;

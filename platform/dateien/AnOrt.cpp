@@ -1,5 +1,6 @@
 // Rewriting a file in place from a complete copy of its new content.
 #include "AnOrt.h"
+#include "Dateivergleich.h"
 
 #include "Systemaufrufe.h"
 

@@ -1,4 +1,5 @@
-// The file operations a conversion run relies on, and their implementation on this machine.
+// The file operations a conversion run relies on: what each promises, and what remains
+// after each failure.
 #pragma once
 
 #include "Fehlertext.h"
@@ -9,17 +10,6 @@
 #include <cstdint>
 #include <ctime>
 #include <memory>
-#include <sys/stat.h>
-
-// True if two time stamps of the file system are the same to the nanosecond.
-inline bool GleicheZeit(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-// True if two stat results are of the same file (device and inode).
-inline bool GleicheDatei(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
 
 // What stands at a path.
 struct Fund {
@@ -98,13 +88,4 @@ public:
     // or to the owner of its directory (else FremdeVerknuepfung). A replaced file keeps its owner,
     // group, permissions, ACL, extended attributes and hard links.
     virtual Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) = 0;
-};
-
-// The file system of this machine.
-class PosixDateisystem final : public Dateisystem {
-public:
-    Fund Pruefe(const QString& pfad) override;
-    bool Dieselbe(const QString& a, const QString& b) override;
-    Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override;
-    Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) override;
 };

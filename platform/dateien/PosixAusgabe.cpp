@@ -1,14 +1,16 @@
 // Writing the output aside and putting it in place of the target: by a rename, or in place.
 #include "PosixAusgabe.h"
+#include "Dateivergleich.h"
 
 #include "AnOrt.h"
-#include "Ausgabepfad.h"
 #include "Benennen.h"
 #include "Metadaten.h"
 #include "Pfadtext.h"
+#include "Schreibschutz.h"
 #include "Signalwache.h"
 #include "Systemaufrufe.h"
 #include "Temporaerdateien.h"
+#include "Verknuepfungen.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

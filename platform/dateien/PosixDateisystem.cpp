@@ -1,13 +1,16 @@
 // The file operations of a conversion run on this machine: looking at the output path,
 // telling two names of one file apart, opening the input and starting the output.
+#include "PosixDateisystem.h"
 #include "Dateien.h"
+#include "Dateivergleich.h"
 
-#include "Ausgabepfad.h"
 #include "Pfadtext.h"
 #include "PosixAusgabe.h"
 #include "PosixEingabe.h"
+#include "Schreibschutz.h"
 #include "Systemaufrufe.h"
 #include "Temporaerdateien.h"
+#include "Verknuepfungen.h"
 
 #include <QFileInfo>
 

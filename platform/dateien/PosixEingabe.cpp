@@ -1,5 +1,6 @@
 // Reading the input file, and telling whether it changed while it was read.
 #include "PosixEingabe.h"
+#include "Dateivergleich.h"
 
 #include "Systemaufrufe.h"
 

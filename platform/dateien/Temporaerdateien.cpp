@@ -1,5 +1,6 @@
 // Names of temporary files, and the removal of leftovers of killed runs.
 #include "Temporaerdateien.h"
+#include "Dateivergleich.h"
 
 #include "Dateien.h"
 #include "Systemaufrufe.h"

@@ -1,11 +1,11 @@
-// Following trusted links at the output path, and the write protection of a file to replace.
-#include "Ausgabepfad.h"
+// Following the links at the output path that their owners make trustworthy.
+#include "Verknuepfungen.h"
 
 #include "Fehlertext.h"
 
 #include <cerrno>
 #include <climits>
-#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -61,12 +61,4 @@ int FolgeVerknuepfungen(const QByteArray& pfad, QByteArray& ziel) {
         inhalt.truncate(n);
         ziel = inhalt.startsWith('/') ? inhalt : Verzeichnis(ziel) + '/' + inhalt;
     }
-}
-
-int DarfErsetzen(int verzeichnis, const char* name, const struct stat& stand) {
-    if ((stand.st_mode & 0222) == 0)
-        return Schreibgeschuetzt;
-    if (::faccessat(verzeichnis, name, W_OK, AT_EACCESS) != 0)
-        return errno;
-    return 0;
 }

@@ -1,0 +1,12 @@
+// The file operations of a conversion run on this machine's file systems.
+#pragma once
+
+#include "Dateien.h"
+
+class PosixDateisystem final : public Dateisystem {
+public:
+    Fund Pruefe(const QString& pfad) override;
+    bool Dieselbe(const QString& a, const QString& b) override;
+    Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override;
+    Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) override;
+};
