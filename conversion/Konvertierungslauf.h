@@ -1,8 +1,9 @@
-// The run behind "Konvertiere", with what it needs from the window, and its texts.
+// The run behind "Konvertiere", with what it needs from the window.
 #pragma once
 
 #include "Dateien.h"
 #include "Konvertierung.h"
+#include "Lauftexte.h"
 #include "Meldungen.h"
 
 #include <QString>
@@ -25,31 +26,6 @@ public:
     virtual bool Melde(std::uint64_t gelesen, std::uint64_t gesamt) = 0;
     virtual void Schliesse() = 0;
 };
-
-// The texts of a run.
-namespace Texte {
-inline const QString TitelFehler = QStringLiteral("Achtung Fehler");
-inline const QString Identisch = QStringLiteral("Quell- und Zieldatei identisch!");
-inline const QString TitelExistiert = QStringLiteral("Zieldatei existiert");
-inline const QString Existiert = QStringLiteral("Ausgabedatei existiert bereits. Überschreiben?");
-inline const QString TitelEnde = QStringLiteral("Ende Konvertierung");
-inline const QString Beendet = QStringLiteral("Konvertierung beendet");
-inline const QString TitelHinweis = QStringLiteral("Hinweis");
-inline const QString KeineEingabe =
-    QStringLiteral("Es ist keine Eingabedatei gewählt.\n\nBitte wählen Sie die Eingabedatei mit "
-                   "einem Doppelklick in der Dateiliste aus.");
-inline const QString KeineAusgabe =
-    QStringLiteral("Es ist kein Ausgabepfad gewählt.\n\nBitte wählen Sie das Ausgabeverzeichnis "
-                   "und die Eingabedatei aus.");
-} // namespace Texte
-
-// The text shown for a failed conversion.
-QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& eingabe,
-                      const QString& ausgabe);
-
-// The note on a complete copy that an earlier, ended run left beside the output; empty if
-// there is none.
-QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QString& ausgabe);
 
 // One conversion run, as the "Konvertiere" button starts it: checks the two paths, asks
 // before replacing an existing file, converts, refreshes the output side and reports the end.

@@ -76,7 +76,7 @@ protected:
                dateien.aufrufe.contains(QStringLiteral("ErzeugeAusgabe"));
     }
 
-    void ErwarteNurMeldung(const QString& prompt, const QString& titel = Texte::TitelFehler) {
+    void ErwarteNurMeldung(const QString& prompt, const QString& titel = TitelFehler) {
         ASSERT_EQ(meldungen.meldungen.size(), 1u);
         EXPECT_EQ(meldungen.meldungen[0].prompt, prompt);
         EXPECT_EQ(meldungen.meldungen[0].stil, StilOK);
@@ -244,7 +244,7 @@ TEST_F(Lauf, UngueltigerEintragNenntSeineZeileUndSchreibtNichts) {
                              "gültige Kelro5-Routendatei. Es wurde nichts geschrieben; eine "
                              "vorhandene Ausgabedatei ist unverändert.")
                   .arg(Pfad(QStringLiteral("ein.rte"))));
-    EXPECT_EQ(meldungen.meldungen[1].titel, Texte::TitelFehler);
+    EXPECT_EQ(meldungen.meldungen[1].titel, TitelFehler);
     EXPECT_EQ(Lies(Pfad(QStringLiteral("aus.rte"))), "alter Inhalt");
     EXPECT_EQ(Eintraege(), QStringList({QStringLiteral("aus.rte"), QStringLiteral("ein.rte")}));
     EXPECT_EQ(fenster.aktualisiert, 0);
@@ -257,7 +257,7 @@ TEST_F(Lauf, Utf16EingabeWirdAbgelehnt) {
     Starte(Pfad(QStringLiteral("ein.rte")), Pfad(QStringLiteral("aus.rte")));
     ASSERT_EQ(meldungen.meldungen.size(), 1u);
     EXPECT_TRUE(meldungen.meldungen[0].prompt.contains(QStringLiteral("UTF-16")));
-    EXPECT_EQ(meldungen.meldungen[0].titel, Texte::TitelFehler);
+    EXPECT_EQ(meldungen.meldungen[0].titel, TitelFehler);
     EXPECT_EQ(Eintraege(), QStringList({QStringLiteral("ein.rte")}));
     EXPECT_FALSE(dateien.aufrufe.contains(QStringLiteral("ErzeugeAusgabe")));
 }

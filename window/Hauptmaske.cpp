@@ -1,11 +1,11 @@
 // The main window: its controls, their places, and the handlers of the lists and buttons.
 #include "Hauptmaske.h"
 
+#include "Dateitexte.h"
 #include "Fortschrittsdialog.h"
 #include "Knopftasten.h"
 #include "Muster.h"
 #include "Pfadtext.h"
-#include "Startort.h"
 #include "Verzeichnislesen.h"
 #include "Vorleser.h"
 
@@ -238,7 +238,7 @@ void Hauptmaske::ZeigeStartmeldung() {
     QTimer::singleShot(0, this, [this] {
         const QString text = std::exchange(startmeldung_, QString());
         if (!text.isEmpty())
-            dienste_.meldungen.MsgBox(text, StilOK, QStringLiteral("Achtung Fehler"));
+            dienste_.meldungen.MsgBox(text, StilOK, TitelFehler);
     });
 }
 

@@ -2,7 +2,7 @@
 // after each failure.
 #pragma once
 
-#include "Fehlertext.h"
+#include "Dateitexte.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // Giving a replaced file's owner, group, mode, extended attributes and ACL to its successor.
 #include "Metadaten.h"
 
-#include "Fehlertext.h"
+#include "Dateitexte.h"
 #include "Systemaufrufe.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The write protection of a file to replace, for root too.
 #include "Schreibschutz.h"
 
-#include "Fehlertext.h"
+#include "Dateitexte.h"
 
 #include <cerrno>
 #include <fcntl.h>

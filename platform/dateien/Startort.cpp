@@ -1,16 +1,13 @@
-// The start directory of the lists, and the way up to a readable directory.
+// The start directory of the lists.
 #include "Startort.h"
 
-#include "Fehlertext.h"
 #include "Pfadtext.h"
-#include "Systemaufrufe.h"
+#include "Verzeichnislesen.h"
 
 #include <QDir>
 
 #include <cerrno>
 #include <climits>
-#include <dirent.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -30,19 +27,6 @@ QString Umgebungspfad(const char* name) {
 }
 
 } // namespace
-
-int Lesbar(const QString& pfad) {
-    const Verzeichnisstrom verzeichnis =
-        AlsVerzeichnisstrom(Oeffne(AT_FDCWD, PfadBytes(pfad).constData(), O_RDONLY | O_DIRECTORY));
-    return verzeichnis ? 0 : errno;
-}
-
-QString NaechstesLesbares(const QString& pfad) {
-    QString hoeher = pfad;
-    while (hoeher != QDir::rootPath() && Lesbar(hoeher) != 0)
-        hoeher = QDir::cleanPath(hoeher + QStringLiteral("/.."));
-    return hoeher;
-}
 
 Startort FindeStartort() {
     Startort ort;
@@ -67,18 +51,4 @@ Startort FindeStartort() {
         ort.verzeichnis = Lesbar(heim) == 0 ? heim : QDir::rootPath();
     }
     return ort;
-}
-
-QString Startmeldung(const Startort& ort) {
-    if (ort.fehlernummer == 0)
-        return {};
-    const QString woanders =
-        QStringLiteral("\n\nDie Listen zeigen stattdessen „%1“.").arg(Anzeigeform(ort.verzeichnis));
-    if (ort.arbeit.isEmpty())
-        return QStringLiteral("Das Arbeitsverzeichnis kann nicht geöffnet werden:\n%1")
-                   .arg(Fehlertext(ort.fehlernummer)) +
-               woanders;
-    return QStringLiteral("Das Arbeitsverzeichnis „%1“ kann nicht geöffnet werden:\n%2")
-               .arg(Anzeigeform(ort.arbeit), Fehlertext(ort.fehlernummer)) +
-           woanders;
 }

@@ -1,7 +1,7 @@
 // Following the links at the output path that their owners make trustworthy.
 #include "Verknuepfungen.h"
 
-#include "Fehlertext.h"
+#include "Dateitexte.h"
 
 #include <cerrno>
 #include <climits>

@@ -2,6 +2,8 @@
 // kept for a directory whose names stay the same.
 #include "Verzeichnislesen.h"
 
+#include <QDir>
+
 #include "DeutscheOrdnung.h"
 #include "Muster.h"
 #include "Pfadtext.h"
@@ -130,6 +132,19 @@ int LesungVon(const QString& pfad, Lesungszeiger& lesung) {
 }
 
 } // namespace
+
+int Lesbar(const QString& pfad) {
+    const Verzeichnisstrom verzeichnis =
+        AlsVerzeichnisstrom(Oeffne(AT_FDCWD, PfadBytes(pfad).constData(), O_RDONLY | O_DIRECTORY));
+    return verzeichnis ? 0 : errno;
+}
+
+QString NaechstesLesbares(const QString& pfad) {
+    QString hoeher = pfad;
+    while (hoeher != QDir::rootPath() && Lesbar(hoeher) != 0)
+        hoeher = QDir::cleanPath(hoeher + QStringLiteral("/.."));
+    return hoeher;
+}
 
 Lesegang::Lesegang(Beginn beginn) {
     Zustand& stand = Stand();

@@ -1,4 +1,5 @@
-// Reading a directory for the lists: its files or its subdirectories, filtered and sorted.
+// Reading a directory for the lists: its files or its subdirectories, filtered and sorted,
+// and whether a directory can be read at all.
 #pragma once
 
 #include "Namensliste.h"
@@ -6,6 +7,12 @@
 #include <QString>
 
 enum class Eintragsart { Datei, Verzeichnis };
+
+// 0 if the directory `pfad` can be read, else the reason.
+int Lesbar(const QString& pfad);
+
+// `pfad` if it can be read, else the nearest directory above it that can ("/" at last).
+QString NaechstesLesbares(const QString& pfad);
 
 // The not hidden entries of `pfad` of the kind `art` (regular files, or directories, each
 // also through a symbolic link; a link that leads nowhere or in a loop is neither) whose

@@ -1,17 +1,13 @@
 // The lists' error message, their form of a path, and the Enter key.
 #include "Listenhilfen.h"
 
-#include "Fehlertext.h"
+#include "Dateitexte.h"
 #include "Meldungen.h"
 #include "Pfadtext.h"
 #include "QtMeldungen.h"
 
 #include <QDir>
 #include <QKeyEvent>
-
-namespace {
-const QString TitelFehler = QStringLiteral("Achtung Fehler");
-}
 
 QString Listenfehler(const QString& pfad, int fehlernummer) {
     return QStringLiteral("Das Verzeichnis „%1“ kann nicht geöffnet werden:\n%2")

@@ -4,7 +4,6 @@
 #include "Fokus.h"
 #include "Listenhilfen.h"
 #include "Pfadtext.h"
-#include "Startort.h"
 #include "Symbole.h"
 #include "Verzeichnislesen.h"
 

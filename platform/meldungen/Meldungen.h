@@ -10,6 +10,9 @@ inline constexpr int AntwortOK = 1;
 inline constexpr int AntwortJa = 6;
 inline constexpr int AntwortNein = 7;
 
+// The title of every error message of the program.
+inline const QString TitelFehler = QStringLiteral("Achtung Fehler");
+
 // Every question and message to the user passes through here.
 class Meldungen {
 public:

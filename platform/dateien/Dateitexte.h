@@ -1,5 +1,8 @@
-// The operating system's reasons for errors, in German.
+// The file layer's texts in German: the reasons for its failures, and the message for a start
+// away from the working directory.
 #pragma once
+
+#include "Startort.h"
 
 #include <QString>
 
@@ -17,3 +20,6 @@ inline constexpr int NichtUebertragbar = -4;
 
 // The reason for an error number, in German.
 QString Fehlertext(int fehlernummer);
+
+// The message for a start away from the working directory; empty if the lists start there.
+QString Startmeldung(const Startort& ort);

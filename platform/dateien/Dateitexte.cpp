@@ -1,5 +1,8 @@
-// The German reason for every error the file and directory operations can give.
-#include "Fehlertext.h"
+// The German reason for every error the file and directory operations can give, and the
+// message for a start away from the working directory.
+#include "Dateitexte.h"
+
+#include "Pfadtext.h"
 
 #include <cerrno>
 
@@ -125,4 +128,18 @@ QString Fehlertext(int fehlernummer) {
     default:
         return QStringLiteral("Systemfehler %1").arg(fehlernummer);
     }
+}
+
+QString Startmeldung(const Startort& ort) {
+    if (ort.fehlernummer == 0)
+        return {};
+    const QString woanders =
+        QStringLiteral("\n\nDie Listen zeigen stattdessen „%1“.").arg(Anzeigeform(ort.verzeichnis));
+    if (ort.arbeit.isEmpty())
+        return QStringLiteral("Das Arbeitsverzeichnis kann nicht geöffnet werden:\n%1")
+                   .arg(Fehlertext(ort.fehlernummer)) +
+               woanders;
+    return QStringLiteral("Das Arbeitsverzeichnis „%1“ kann nicht geöffnet werden:\n%2")
+               .arg(Anzeigeform(ort.arbeit), Fehlertext(ort.fehlernummer)) +
+           woanders;
 }

@@ -1,0 +1,104 @@
+// The texts of a conversion run: the message for each way a run can fail, and the notes.
+#include "Lauftexte.h"
+
+#include "Dateitexte.h"
+#include "Pfadtext.h"
+
+namespace {
+using Art = Konvertierungsergebnis::Art;
+
+const QString NichtsGeschrieben = QStringLiteral("Es wurde nichts geschrieben.");
+const QString NichtsGeaendert =
+    QStringLiteral("Es wurde nichts geschrieben; eine vorhandene Ausgabedatei ist unverändert.");
+
+// A path in a message: bytes of its names that are no UTF-8 shown as "\xE4".
+QString Zitat(const QString& pfad) {
+    return QStringLiteral("„%1“").arg(Anzeigeform(pfad));
+}
+} // namespace
+
+QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& eingabe,
+                      const QString& ausgabe) {
+    switch (ergebnis.art) {
+    case Art::EingabeFehler:
+        return QStringLiteral("Die Eingabedatei %1 kann nicht gelesen werden:\n%2\n\n%3")
+            .arg(Zitat(eingabe), Fehlertext(ergebnis.fehlernummer), NichtsGeaendert);
+    case Art::Utf16:
+        return QStringLiteral("Die Eingabedatei %1 ist im Format UTF-16 gespeichert. "
+                              "Kelro5-Routendateien sind Textdateien mit 8-Bit-Zeichen oder "
+                              "UTF-8.\n\n%2")
+            .arg(Zitat(eingabe), NichtsGeschrieben);
+    case Art::UngueltigerEintrag:
+        return QStringLiteral("Zeile %1 der Eingabedatei %2 ist kein gültiger Routeneintrag: "
+                              "sie enthält weniger als 13 Trennzeichen „|“.\n\nDie Datei ist "
+                              "keine gültige Kelro5-Routendatei. %3")
+            .arg(QString::number(ergebnis.zeile), Zitat(eingabe), NichtsGeaendert);
+    case Art::EingabeVeraendert:
+        return QStringLiteral("Die Eingabedatei %1 wurde während der Konvertierung verändert. "
+                              "Bitte konvertieren Sie sie erneut, wenn sie fertig gespeichert "
+                              "ist.\n\n%2")
+            .arg(Zitat(eingabe), NichtsGeaendert);
+    case Art::KeinSpeicher:
+        return QStringLiteral("Für die Konvertierung von %1 ist nicht genug Arbeitsspeicher "
+                              "frei.\n\n%2")
+            .arg(Zitat(eingabe), NichtsGeaendert);
+    case Art::AusgabeFehler:
+        if (!ergebnis.kopie.isEmpty()) {
+            QString text;
+            switch (ergebnis.ziel) {
+            case Ausgabe::Zielstand::Unveraendert:
+                text = QStringLiteral("Die Ausgabedatei %1 konnte nicht überschrieben werden:\n"
+                                      "%2\n\nSie ist unverändert. Die vollständige Konvertierung "
+                                      "liegt in %3.");
+                break;
+            case Ausgabe::Zielstand::Unvollstaendig:
+                text = QStringLiteral("Die Ausgabedatei %1 konnte nicht vollständig überschrieben "
+                                      "werden:\n%2\n\nSie ist unvollständig. Die vollständige "
+                                      "Konvertierung liegt in %3.");
+                break;
+            case Ausgabe::Zielstand::Ungesichert:
+                text = QStringLiteral("Die Ausgabedatei %1 wurde überschrieben, ließ sich aber "
+                                      "nicht sicher auf den Datenträger schreiben:\n%2\n\nWas "
+                                      "von ihr auf dem Datenträger steht, ist ungewiss. Die "
+                                      "vollständige Konvertierung liegt in %3.");
+                break;
+            }
+            return text.arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer),
+                            Zitat(ergebnis.kopie));
+        }
+        return QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
+            .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer), NichtsGeaendert);
+    case Art::Fertig:
+    case Art::Abgebrochen:
+        break;
+    }
+    return {};
+}
+
+QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QString& ausgabe) {
+    const QString& kopie = ergebnis.fruehereKopie;
+    if (kopie.isEmpty())
+        return {};
+    // The program cannot tell its own copy from a file that only has such a name: it says
+    // what the name is for, not what this file is.
+    if (ergebnis.art == Art::Fertig)
+        return QStringLiteral(
+                   "Neben der Ausgabedatei %1 lag schon vor dieser Konvertierung %2. Unter diesem "
+                   "Namen legt die Konvertierung die vollständige neue Fassung ab, während sie "
+                   "eine Datei an ihrem Ort überschreibt; stammt %2 von einem Lauf, der dabei "
+                   "beendet wurde, wird es nicht mehr gebraucht: %1 ist jetzt vollständig neu "
+                   "geschrieben.\n\n%2 wurde weder verwendet noch gelöscht.")
+            .arg(Zitat(ausgabe), Zitat(kopie));
+    return QStringLiteral(
+               "Neben der Ausgabedatei %1 liegt %2. Unter diesem Namen legt die Konvertierung die "
+               "vollständige neue Fassung ab, während sie eine Datei an ihrem Ort überschreibt; "
+               "stammt %2 von einem Lauf, der dabei beendet wurde, ist es dessen vollständige "
+               "Konvertierung, und %1 kann unvollständig sein.\n\nBitte prüfen Sie %1; %2 wird von "
+               "der Konvertierung weder verwendet noch gelöscht.")
+        .arg(Zitat(ausgabe), Zitat(kopie));
+}
+
+QString Pruefmeldung(const Fund& fund, const QString& ausgabe) {
+    return QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
+        .arg(Zitat(ausgabe), Fehlertext(fund.fehlernummer), NichtsGeschrieben);
+}

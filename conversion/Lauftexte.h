@@ -1,0 +1,36 @@
+// The texts of a conversion run in German: its questions, its messages and the reasons for
+// failures, each once.
+#pragma once
+
+#include "Dateien.h"
+#include "Konvertierung.h"
+
+#include <QString>
+
+// The fixed texts of a run.
+namespace Texte {
+inline const QString Identisch = QStringLiteral("Quell- und Zieldatei identisch!");
+inline const QString TitelExistiert = QStringLiteral("Zieldatei existiert");
+inline const QString Existiert = QStringLiteral("Ausgabedatei existiert bereits. Überschreiben?");
+inline const QString TitelEnde = QStringLiteral("Ende Konvertierung");
+inline const QString Beendet = QStringLiteral("Konvertierung beendet");
+inline const QString TitelHinweis = QStringLiteral("Hinweis");
+inline const QString KeineEingabe =
+    QStringLiteral("Es ist keine Eingabedatei gewählt.\n\nBitte wählen Sie die Eingabedatei mit "
+                   "einem Doppelklick in der Dateiliste aus.");
+inline const QString KeineAusgabe =
+    QStringLiteral("Es ist kein Ausgabepfad gewählt.\n\nBitte wählen Sie das Ausgabeverzeichnis "
+                   "und die Eingabedatei aus.");
+} // namespace Texte
+
+// The text shown for a failed conversion.
+QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& eingabe,
+                      const QString& ausgabe);
+
+// The note on a complete copy that an earlier, ended run left beside the output; empty if
+// there is none.
+QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QString& ausgabe);
+
+// The text shown when the output path holds something that cannot be replaced, or cannot be
+// examined.
+QString Pruefmeldung(const Fund& fund, const QString& ausgabe);
