@@ -26,11 +26,11 @@ std::string Datei(int zeilen) {
 class Speicher final : public Eingabe {
 public:
     explicit Speicher(const std::string& daten) : daten_(daten) {}
-    std::int64_t Lies(char* ziel, std::size_t max) override {
+    Gelesen Lies(char* ziel, std::size_t max) override {
         const std::size_t n = std::min(max, daten_.size() - pos_);
         std::memcpy(ziel, daten_.data() + pos_, n);
         pos_ += n;
-        return static_cast<std::int64_t>(n);
+        return {n, {}};
     }
     std::uint64_t Groesse() const override { return daten_.size(); }
     bool Unveraendert() const override { return true; }
@@ -43,11 +43,11 @@ private:
 class Verwerfen final : public Ausgabe {
 public:
     std::size_t geschrieben = 0;
-    int Schreibe(const char*, std::size_t laenge) override {
+    Dateifehler Schreibe(const char*, std::size_t laenge) override {
         geschrieben += laenge;
-        return 0;
+        return {};
     }
-    int Uebernehmen(bool) override { return 0; }
+    Dateifehler Uebernehmen(bool) override { return {}; }
 };
 
 void BM_KonvertiereEintrag(benchmark::State& state) {

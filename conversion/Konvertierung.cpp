@@ -49,9 +49,9 @@ public:
     bool Voll() const { return groesse_ >= Schreibblock; }
     bool Leer() const { return groesse_ == 0; }
 
-    // Writes everything collected. Returns 0 or an errno value.
-    int Leere(Ausgabe& ausgabe) {
-        const int fehler = ausgabe.Schreibe(daten_.get(), groesse_);
+    // Writes everything collected.
+    Dateifehler Leere(Ausgabe& ausgabe) {
+        Dateifehler fehler = ausgabe.Schreibe(daten_.get(), groesse_);
         groesse_ = 0;
         return fehler;
     }
@@ -88,9 +88,9 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
         puffer.Haenge(Utf8Bom);
 
     const auto leere = [&]() -> bool {
-        if (const int fehler = puffer.Leere(ausgabe); fehler != 0) {
+        if (Dateifehler fehler = puffer.Leere(ausgabe)) {
             ergebnis.art = Art::AusgabeFehler;
-            ergebnis.fehlernummer = fehler;
+            ergebnis.fehler = std::move(fehler);
             return false;
         }
         return true;
@@ -119,8 +119,9 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
         if (stand == ZeilenLeser::Stand::Ende)
             break;
         if (stand == ZeilenLeser::Stand::Fehler) {
-            ergebnis.art = leser.Fehlernummer() == ENOMEM ? Art::KeinSpeicher : Art::EingabeFehler;
-            ergebnis.fehlernummer = leser.Fehlernummer();
+            ergebnis.art =
+                leser.Fehler().ursache.Ist(ENOMEM) ? Art::KeinSpeicher : Art::EingabeFehler;
+            ergebnis.fehler = leser.Fehler();
             return ergebnis;
         }
         if (stand == ZeilenLeser::Stand::Zeile && !inTeilen) {
@@ -166,10 +167,10 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
 }
 
 namespace {
-Konvertierungsergebnis Fehlschlag(Art art, int fehlernummer = 0) {
+Konvertierungsergebnis Ergebnis(Art art, Dateifehler fehler = {}) {
     Konvertierungsergebnis ergebnis;
     ergebnis.art = art;
-    ergebnis.fehlernummer = fehlernummer;
+    ergebnis.fehler = std::move(fehler);
     return ergebnis;
 }
 } // namespace
@@ -183,17 +184,17 @@ Konvertierungsergebnis Konvertiere(Dateisystem& dateien, const QString& eingabe,
                                    const Rueckfrage& ersetzen) {
     Geoeffnet<Eingabe> ein = dateien.OeffneEingabe(eingabe);
     if (!ein.datei)
-        return Fehlschlag(Art::EingabeFehler, ein.fehlernummer);
+        return Ergebnis(Art::EingabeFehler, ein.fehler);
     ZeilenLeser leser(*ein.datei);
     if (leser.Beginne() == ZeilenLeser::Stand::Fehler)
-        return Fehlschlag(leser.Fehlernummer() == ENOMEM ? Art::KeinSpeicher : Art::EingabeFehler,
-                          leser.Fehlernummer());
+        return Ergebnis(leser.Fehler().ursache.Ist(ENOMEM) ? Art::KeinSpeicher : Art::EingabeFehler,
+                        leser.Fehler());
     if (leser.Bom() == ZeilenLeser::Kennung::Utf16)
-        return Fehlschlag(Art::Utf16);
+        return Ergebnis(Art::Utf16);
     Geoeffnet<Ausgabe> aus = dateien.ErzeugeAusgabe(ausgabe);
     if (!aus.datei)
-        return Fehlschlag(aus.fehlernummer == ENOMEM ? Art::KeinSpeicher : Art::AusgabeFehler,
-                          aus.fehlernummer);
+        return Ergebnis(aus.fehler.ursache.Ist(ENOMEM) ? Art::KeinSpeicher : Art::AusgabeFehler,
+                        aus.fehler);
     Konvertierungsergebnis ergebnis =
         Schreibe(leser, *ein.datei, *aus.datei, fortschritt, ersetzen);
     ergebnis.fruehereKopie = aus.datei->FruehereKopie();
@@ -209,20 +210,20 @@ Konvertierungsergebnis Schreibe(ZeilenLeser& leser, const Eingabe& ein, Ausgabe&
     const bool gelesen = ergebnis.art == Art::Fertig || ergebnis.art == Art::UngueltigerEintrag ||
                          ergebnis.art == Art::EingabeFehler;
     if (gelesen && !ein.Unveraendert())
-        return Fehlschlag(Art::EingabeVeraendert);
+        return Ergebnis(Art::EingabeVeraendert);
     if (ergebnis.art != Art::Fertig)
         return ergebnis; // the output is discarded with it
-    int fehler = aus.Uebernehmen(false);
-    if (fehler == EEXIST) {
+    Dateifehler fehler = aus.Uebernehmen(false);
+    if (fehler.ursache.Ist(EEXIST)) {
         // A file stands at the output: the one the caller was asked about, or one that another
         // program created meanwhile.
         if (!ersetzen || !ersetzen())
-            return Fehlschlag(Art::Abgebrochen);
+            return Ergebnis(Art::Abgebrochen);
         fehler = aus.Uebernehmen(true);
     }
-    if (fehler != 0) {
+    if (fehler) {
         ergebnis.art = Art::AusgabeFehler;
-        ergebnis.fehlernummer = fehler;
+        ergebnis.fehler = std::move(fehler);
         ergebnis.kopie = aus.Kopie();
         ergebnis.ziel = aus.Ziel();
     }
@@ -236,6 +237,6 @@ Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& ein
     try {
         return Konvertiere(dateien, eingabe, ausgabe, fortschritt, ersetzen);
     } catch (const std::bad_alloc&) {
-        return Fehlschlag(Art::KeinSpeicher, ENOMEM);
+        return Ergebnis(Art::KeinSpeicher, Fehlschlag(Schritt::Keiner, ENOMEM));
     }
 }

@@ -21,7 +21,7 @@ struct Konvertierungsergebnis {
         KeinSpeicher,       // memory ran out
     };
     Art art = Art::Fertig;
-    int fehlernummer = 0;          // EingabeFehler, AusgabeFehler
+    Dateifehler fehler;            // EingabeFehler, AusgabeFehler, KeinSpeicher
     std::uint64_t zeile = 0;       // UngueltigerEintrag
     std::uint64_t datensaetze = 0; // records converted
     QString kopie; // AusgabeFehler: where a complete copy of the new content was kept, if any

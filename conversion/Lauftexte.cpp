@@ -22,7 +22,7 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
     switch (ergebnis.art) {
     case Art::EingabeFehler:
         return QStringLiteral("Die Eingabedatei %1 kann nicht gelesen werden:\n%2\n\n%3")
-            .arg(Zitat(eingabe), Fehlertext(ergebnis.fehlernummer), NichtsGeaendert);
+            .arg(Zitat(eingabe), Fehlertext(ergebnis.fehler.ursache), NichtsGeaendert);
     case Art::Utf16:
         return QStringLiteral("Die Eingabedatei %1 ist im Format UTF-16 gespeichert. "
                               "Kelro5-Routendateien sind Textdateien mit 8-Bit-Zeichen oder "
@@ -63,11 +63,11 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
                                       "vollständige Konvertierung liegt in %3.");
                 break;
             }
-            return text.arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer),
+            return text.arg(Zitat(ausgabe), Fehlertext(ergebnis.fehler.ursache),
                             Zitat(ergebnis.kopie));
         }
         return QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
-            .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehlernummer), NichtsGeaendert);
+            .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehler.ursache), NichtsGeaendert);
     case Art::Fertig:
     case Art::Abgebrochen:
         break;
@@ -100,5 +100,5 @@ QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QStri
 
 QString Pruefmeldung(const Fund& fund, const QString& ausgabe) {
     return QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
-        .arg(Zitat(ausgabe), Fehlertext(fund.fehlernummer), NichtsGeschrieben);
+        .arg(Zitat(ausgabe), Fehlertext(fund.fehler.ursache), NichtsGeschrieben);
 }

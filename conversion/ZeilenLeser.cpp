@@ -28,7 +28,7 @@ bool ZeilenLeser::Fuelle() {
     if (groesse_ == 0) {
         puffer_.reset(static_cast<char*>(std::malloc(blockgroesse_)));
         if (!puffer_) {
-            fehlernummer_ = ENOMEM;
+            fehler_ = Fehlschlag(Schritt::Lesen, ENOMEM);
             return false;
         }
         groesse_ = blockgroesse_;
@@ -39,13 +39,13 @@ bool ZeilenLeser::Fuelle() {
         ende_ -= anfang_;
         anfang_ = 0;
     }
-    const std::int64_t n = quelle_.Lies(puffer_.get() + ende_, groesse_ - ende_);
-    if (n < 0) {
-        fehlernummer_ = static_cast<int>(-n);
+    Eingabe::Gelesen gelesen = quelle_.Lies(puffer_.get() + ende_, groesse_ - ende_);
+    if (gelesen.fehler) {
+        fehler_ = std::move(gelesen.fehler);
         return false;
     }
-    ende_ += static_cast<std::size_t>(n);
-    if (n == 0) {
+    ende_ += gelesen.anzahl;
+    if (gelesen.anzahl == 0) {
         amEnde_ = true;
         // Old DOS and Windows programs end a text file with one or more bytes 0x1A; they
         // mark the end and belong to no line. Anywhere else 0x1A is data.

@@ -46,8 +46,8 @@ public:
     std::uint64_t Zeilennummer() const { return zeilennummer_; }
     // Bytes consumed so far, line ends included.
     std::uint64_t Verbraucht() const { return verbraucht_ + anfang_; }
-    // errno value after Fehler.
-    int Fehlernummer() const { return fehlernummer_; }
+    // Why reading failed, after Fehler.
+    const Dateifehler& Fehler() const { return fehler_; }
 
 private:
     bool Fuelle();
@@ -83,6 +83,6 @@ private:
     std::uint64_t verbraucht_ = 0; // bytes dropped from the front of the buffer
     std::uint64_t zeilennummer_ = 0;
     bool amEnde_ = false;
-    int fehlernummer_ = 0;
+    Dateifehler fehler_;
     Kennung bom_ = Kennung::Keine;
 };

@@ -77,7 +77,7 @@ TEST_F(Ausgabepfad, SchreibgeschuetztFuerJedenNutzer) {
             const Fund fund = dateien.Pruefe(aus);
             if (fall.geschuetzt) {
                 EXPECT_EQ(fund.art, Fund::Art::Anderes);
-                EXPECT_EQ(fund.fehlernummer, Schreibgeschuetzt);
+                EXPECT_EQ(fund.fehler.ursache, Schreibgeschuetzt);
                 const std::vector<Meldung> meldungen = Starte(aus);
                 ASSERT_EQ(meldungen.size(), 1u);
                 EXPECT_EQ(meldungen[0].prompt,
@@ -85,11 +85,11 @@ TEST_F(Ausgabepfad, SchreibgeschuetztFuerJedenNutzer) {
                 EXPECT_EQ(Lies(aus), "alter Inhalt");
             } else if (IstRoot() || (fall.modus & 0200) != 0) {
                 EXPECT_EQ(fund.art, Fund::Art::Datei);
-                EXPECT_EQ(fund.fehlernummer, 0);
+                EXPECT_EQ(fund.fehler.ursache, Ursache());
             } else {
                 // Writable by its group only: not by its owner.
                 EXPECT_EQ(fund.art, Fund::Art::Anderes);
-                EXPECT_EQ(fund.fehlernummer, EACCES);
+                EXPECT_EQ(fund.fehler.ursache, Ursache::System(EACCES));
             }
         }
     };
@@ -141,12 +141,12 @@ TEST_F(Ausgabepfad, VerknuepfungenAndererWerdenNichtVerfolgt) {
         const QString link = Pfad(QStringLiteral("offen/aus.rte"));
         fall.lege(link);
         QByteArray ziel;
-        const int fehler = FolgeVerknuepfungen(Pfadbytes(link), ziel);
+        const Ursache fehler = FolgeVerknuepfungen(Pfadbytes(link), ziel);
         PosixDateisystem dateien;
         const Fund fund = dateien.Pruefe(link);
         const std::vector<Meldung> meldungen = Starte(link);
         if (fall.folgt) {
-            EXPECT_EQ(fehler, 0);
+            EXPECT_EQ(fehler, Ursache());
             EXPECT_EQ(ziel, Pfadbytes(geheim));
             EXPECT_EQ(fund.art, Fund::Art::Datei);
             ASSERT_FALSE(meldungen.empty());
@@ -155,7 +155,7 @@ TEST_F(Ausgabepfad, VerknuepfungenAndererWerdenNichtVerfolgt) {
         } else {
             EXPECT_EQ(fehler, FremdeVerknuepfung);
             EXPECT_EQ(fund.art, Fund::Art::Anderes);
-            EXPECT_EQ(fund.fehlernummer, FremdeVerknuepfung);
+            EXPECT_EQ(fund.fehler.ursache, FremdeVerknuepfung);
             ASSERT_EQ(meldungen.size(), 1u);
             EXPECT_EQ(meldungen[0].prompt,
                       Abgelehnt(link, QStringLiteral("Eine symbolische Verknüpfung, die ein "
@@ -164,7 +164,7 @@ TEST_F(Ausgabepfad, VerknuepfungenAndererWerdenNichtVerfolgt) {
             EXPECT_EQ(Lies(geheim), "alter Inhalt");
             // The file layer refuses it too, should the check before the run be passed by.
             PosixDateisystem direkt;
-            EXPECT_EQ(direkt.ErzeugeAusgabe(link).fehlernummer, FremdeVerknuepfung);
+            EXPECT_EQ(direkt.ErzeugeAusgabe(link).fehler.ursache, FremdeVerknuepfung);
         }
         EXPECT_TRUE(QFileInfo(link).isSymLink());
     }
@@ -180,11 +180,11 @@ TEST_F(Ausgabepfad, VerknuepfungenAndererWerdenNichtVerfolgt) {
         SCOPED_TRACE(zielDatei.toStdString());
         verknuepfe(link, zielDatei, Niemand);
         QByteArray ziel;
-        const int fehler = FolgeVerknuepfungen(Pfadbytes(link), ziel);
+        const Ursache fehler = FolgeVerknuepfungen(Pfadbytes(link), ziel);
         const std::vector<Meldung> meldungen = Starte(link);
         ASSERT_FALSE(meldungen.empty());
         if (folgt) {
-            EXPECT_EQ(fehler, 0);
+            EXPECT_EQ(fehler, Ursache());
             EXPECT_EQ(ziel, Pfadbytes(eigenes));
             EXPECT_EQ(meldungen.back().prompt, Texte::Beendet);
             EXPECT_NE(Lies(eigenes), "alter Inhalt");
@@ -205,9 +205,9 @@ TEST_F(Ausgabepfad, VerknuepfungOhneZiel) {
     ASSERT_EQ(::symlink("kreis.rte", Pfadbytes(kreis).constData()), 0);
     QByteArray ziel;
     EXPECT_EQ(FolgeVerknuepfungen(Pfadbytes(tot), ziel), KeineGewoehnlicheDatei);
-    EXPECT_EQ(FolgeVerknuepfungen(Pfadbytes(kreis), ziel), ELOOP);
+    EXPECT_EQ(FolgeVerknuepfungen(Pfadbytes(kreis), ziel), Ursache::System(ELOOP));
     const QString neu = Pfad(QStringLiteral("neu.rte"));
-    EXPECT_EQ(FolgeVerknuepfungen(Pfadbytes(neu), ziel), 0);
+    EXPECT_EQ(FolgeVerknuepfungen(Pfadbytes(neu), ziel), Ursache());
     EXPECT_EQ(ziel, Pfadbytes(neu));
     PosixDateisystem dateien;
     EXPECT_EQ(dateien.Pruefe(kreis).art, Fund::Art::Anderes);

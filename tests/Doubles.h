@@ -52,15 +52,15 @@ public:
     std::size_t fehlerNach = std::string::npos;
     int fehler = 5; // EIO
 
-    std::int64_t Lies(char* ziel, std::size_t max) override {
+    Gelesen Lies(char* ziel, std::size_t max) override {
         if (pos_ >= fehlerNach)
-            return -fehler;
+            return {0, Fehlschlag(Schritt::Lesen, fehler)};
         std::size_t n = std::min({max, stueck_, daten_.size() - pos_});
         if (fehlerNach != std::string::npos)
             n = std::min(n, fehlerNach - pos_);
         std::memcpy(ziel, daten_.data() + pos_, n);
         pos_ += n;
-        return static_cast<std::int64_t>(n);
+        return {n, {}};
     }
     std::uint64_t Groesse() const override { return daten_.size(); }
     bool Unveraendert() const override { return true; }
@@ -76,13 +76,13 @@ class SpeicherAusgabe final : public Ausgabe {
 public:
     std::string daten;
     bool uebernommen = false;
-    int Schreibe(const char* d, std::size_t n) override {
+    Dateifehler Schreibe(const char* d, std::size_t n) override {
         daten.append(d, n);
-        return 0;
+        return {};
     }
-    int Uebernehmen(bool) override {
+    Dateifehler Uebernehmen(bool) override {
         uebernommen = true;
-        return 0;
+        return {};
     }
 };
 
@@ -126,13 +126,12 @@ private:
     public:
         Lesefehler(std::unique_ptr<Eingabe> echt, std::size_t rest, int fehler)
             : echt_(std::move(echt)), rest_(rest), fehler_(fehler) {}
-        std::int64_t Lies(char* ziel, std::size_t max) override {
+        Gelesen Lies(char* ziel, std::size_t max) override {
             if (rest_ == 0)
-                return -fehler_;
-            const std::int64_t n = echt_->Lies(ziel, std::min(max, rest_));
-            if (n > 0)
-                rest_ -= static_cast<std::size_t>(n);
-            return n;
+                return {0, Fehlschlag(Schritt::Lesen, fehler_)};
+            Gelesen gelesen = echt_->Lies(ziel, std::min(max, rest_));
+            rest_ -= gelesen.anzahl;
+            return gelesen;
         }
         std::uint64_t Groesse() const override { return echt_->Groesse(); }
         bool Unveraendert() const override { return echt_->Unveraendert(); }
@@ -147,14 +146,14 @@ private:
     public:
         Versagend(std::unique_ptr<Ausgabe> echt, std::size_t rest, int fehler)
             : echt_(std::move(echt)), rest_(rest), fehler_(fehler) {}
-        int Schreibe(const char* d, std::size_t n) override {
+        Dateifehler Schreibe(const char* d, std::size_t n) override {
             const std::size_t teil = std::min(n, rest_);
-            if (const int f = echt_->Schreibe(d, teil); f != 0)
+            if (Dateifehler f = echt_->Schreibe(d, teil))
                 return f;
             rest_ -= teil;
-            return teil < n ? fehler_ : 0;
+            return teil < n ? Fehlschlag(Schritt::Schreiben, fehler_) : Dateifehler{};
         }
-        int Uebernehmen(bool ersetzen) override { return echt_->Uebernehmen(ersetzen); }
+        Dateifehler Uebernehmen(bool ersetzen) override { return echt_->Uebernehmen(ersetzen); }
         QString Kopie() const override { return echt_->Kopie(); }
 
     private:

@@ -1,5 +1,6 @@
 // Tests of the conversion run: reference files, checks, questions and messages.
 #include "Konvertierungslauf.h"
+#include "Dateitexte.h"
 #include "Dateivergleich.h"
 #include "Doubles.h"
 
@@ -354,12 +355,13 @@ TEST(Fehlertext, DeutschFuerJedenGrund) {
         {9999, "Systemfehler 9999"},
     };
     for (const auto& [nummer, text] : tabelle)
-        EXPECT_EQ(Fehlertext(nummer), QString::fromUtf8(text)) << nummer;
+        EXPECT_EQ(Fehlertext(Ursache::System(nummer)), QString::fromUtf8(text)) << nummer;
     // No reason carries the system's English words.
     for (int nummer = 1; nummer < 134; ++nummer) {
         const QString englisch = QString::fromLocal8Bit(std::strerror(nummer));
-        EXPECT_FALSE(Fehlertext(nummer).contains(englisch, Qt::CaseInsensitive))
-            << nummer << ": " << Fehlertext(nummer).toStdString();
+        const QString text = Fehlertext(Ursache::System(nummer));
+        EXPECT_FALSE(text.contains(englisch, Qt::CaseInsensitive))
+            << nummer << ": " << text.toStdString();
     }
 }
 

@@ -31,8 +31,8 @@ using Bytenamen = std::vector<std::string>;
 Bytenamen Gelesen(const QByteArray& verzeichnis, Eintragsart art = Eintragsart::Datei,
                   const QString& muster = QStringLiteral("*")) {
     Namen namen;
-    if (const int fehler = LiesSortiert(PfadText(verzeichnis), muster, art, namen); fehler != 0)
-        return {"Fehler: " + std::string(std::strerror(fehler))};
+    if (const Dateifehler fehler = LiesSortiert(PfadText(verzeichnis), muster, art, namen))
+        return {"Fehler: " + std::string(std::strerror(fehler.ursache.Systemnummer()))};
     Bytenamen bytes;
     for (qsizetype i = 0; i < namen->size(); ++i) {
         // Each name as text leads back to its bytes.
@@ -264,7 +264,7 @@ TEST_F(Verzeichnislesen, GleicheNamenGebenDieSortierteAntwortWieder) {
         Datei(d + '/' + name);
     const auto antwort = [&] {
         Namen namen;
-        EXPECT_EQ(LiesSortiert(PfadText(d), QStringLiteral("*.rte"), Eintragsart::Datei, namen), 0);
+        EXPECT_FALSE(LiesSortiert(PfadText(d), QStringLiteral("*.rte"), Eintragsart::Datei, namen));
         return namen;
     };
     const Namen erste = antwort();
@@ -303,7 +303,7 @@ TEST_F(Verzeichnislesen, NamenDieKeinUtf8SindBleibenIhreBytes) {
     EXPECT_EQ(alle, erwartet);
     // The path made of the texts opens the very file.
     Namen texte;
-    ASSERT_EQ(LiesSortiert(PfadText(alt), QStringLiteral("*"), Eintragsart::Datei, texte), 0);
+    ASSERT_FALSE(LiesSortiert(PfadText(alt), QStringLiteral("*"), Eintragsart::Datei, texte));
     for (qsizetype i = 0; i < texte->size(); ++i) {
         const QString pfad = PfadText(alt) + QLatin1Char('/') + texte->name(i);
         struct stat st {};

@@ -129,7 +129,7 @@ TEST(ZeilenLeser, LesefehlerMittenInDerDatei) {
     ASSERT_EQ(leser.Naechste(zeile), ZeilenLeser::Stand::Zeile);
     EXPECT_EQ(zeile, "erste");
     EXPECT_EQ(leser.Naechste(zeile), ZeilenLeser::Stand::Fehler);
-    EXPECT_EQ(leser.Fehlernummer(), 5);
+    EXPECT_EQ(leser.Fehler().ursache, Ursache::System(5));
 }
 
 // The reader notes each line's span while it looks for the line end; on any bytes, in any

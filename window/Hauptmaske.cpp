@@ -259,7 +259,7 @@ void Hauptmaske::dragEnterEvent(QDragEnterEvent* ereignis) {
     const QString pfad = EinzigerPfad(ereignis->mimeData());
     if (!pfad.isEmpty()) {
         const QString name = pfad.section(QLatin1Char('/'), -1);
-        if (Lesbar(pfad) == 0)
+        if (!Lesbar(pfad))
             ablage_.verzeichnis = pfad;
         else if (!name.isEmpty() &&
                  PasstMuster(File1->pattern().toStdString(), PfadBytes(name).toStdString()))

@@ -26,10 +26,15 @@ int BenenneUm(int verzeichnis, const QByteArray& von, const QByteArray& nach) {
         return 0;
     if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP)
         return errno;
-    // A file system without that rename: a hard link cannot replace either.
+    // A file system without that rename: a hard link cannot replace either. The rename is
+    // done only when the old name is gone; else the new one goes again, so that the file does
+    // not stay under two names.
     if (::linkat(verzeichnis, von.constData(), verzeichnis, nach.constData(), 0) == 0) {
-        ::unlinkat(verzeichnis, von.constData(), 0);
-        return 0;
+        if (::unlinkat(verzeichnis, von.constData(), 0) == 0)
+            return 0;
+        const int fehler = errno;
+        ::unlinkat(verzeichnis, nach.constData(), 0);
+        return fehler;
     }
     if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
         return errno;

@@ -8,5 +8,5 @@
 int Benenne(int fd, int verzeichnis, const QByteArray& name);
 
 // Renames `von` to `nach` in `verzeichnis` without replacing a file at `nach` (EEXIST).
-// Returns 0 or an errno value.
+// Returns 0 or an errno value; after a failure the file has its old name only.
 int BenenneUm(int verzeichnis, const QByteArray& von, const QByteArray& nach);

@@ -2,7 +2,7 @@
 // after each failure.
 #pragma once
 
-#include "Dateitexte.h"
+#include "Dateifehler.h"
 
 #include <QString>
 
@@ -16,20 +16,23 @@ struct Fund {
     enum class Art {
         Nichts,  // no entry
         Datei,   // a regular file (also through a symbolic link)
-        Anderes, // an entry that is not a regular file: fehlernummer says what
-        Fehler,  // the path could not be examined: fehlernummer says why
+        Anderes, // an entry that is not a regular file, or one not to replace: fehler says what
+        Fehler,  // the path could not be examined: fehler says why
     };
     Art art = Art::Nichts;
-    int fehlernummer = 0;
+    Dateifehler fehler;
 };
 
 // A file opened for reading, byte by byte.
 class Eingabe {
 public:
     virtual ~Eingabe() = default;
-    // Reads up to `max` bytes into `ziel`. Returns the number read, 0 at the end of the
-    // file, or a negative errno value.
-    virtual std::int64_t Lies(char* ziel, std::size_t max) = 0;
+    struct Gelesen {
+        std::size_t anzahl = 0; // bytes read; 0 at the end of the file and after a failure
+        Dateifehler fehler;
+    };
+    // Reads up to `max` bytes into `ziel`.
+    virtual Gelesen Lies(char* ziel, std::size_t max) = 0;
     // Size of the file at opening, for progress; 0 if unknown.
     virtual std::uint64_t Groesse() const = 0;
     // False if the file was changed since it was opened (its size, its modification or
@@ -42,13 +45,13 @@ public:
 class Ausgabe {
 public:
     virtual ~Ausgabe() = default;
-    // Writes all `laenge` bytes. Returns 0 or an errno value.
-    virtual int Schreibe(const char* daten, std::size_t laenge) = 0;
+    // Writes all `laenge` bytes.
+    virtual Dateifehler Schreibe(const char* daten, std::size_t laenge) = 0;
     // Puts the written file in place of the target. Without `ersetzen` a file standing at
     // the target is left alone: EEXIST, and the output can be put in place by a later call.
-    // Returns 0 or an errno value; after a failure the target is unchanged, unless Kopie
-    // names where the complete new content lies.
-    virtual int Uebernehmen(bool ersetzen) = 0;
+    // After a failure the target is unchanged, unless Kopie names where the complete new
+    // content lies.
+    virtual Dateifehler Uebernehmen(bool ersetzen) = 0;
     // After a failed Uebernehmen: the path of a complete copy of the new content that was
     // kept beside the target, or empty. Set only when the target could not be rewritten.
     virtual QString Kopie() const { return {}; }
@@ -66,7 +69,7 @@ public:
 
 template <class T> struct Geoeffnet {
     std::unique_ptr<T> datei; // null if opening failed
-    int fehlernummer = 0;
+    Dateifehler fehler;
 };
 
 // The file operations of a conversion run.

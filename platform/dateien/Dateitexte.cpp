@@ -6,19 +6,32 @@
 
 #include <cerrno>
 
-QString Fehlertext(int fehlernummer) {
+namespace {
+QString Eigenertext(Ursache::Eigen eigen) {
+    switch (eigen) {
+    case Ursache::Eigen::KeineGewoehnlicheDatei:
+        return QStringLiteral("Keine gewöhnliche Datei");
+    case Ursache::Eigen::Schreibgeschuetzt:
+        return QStringLiteral("Die Datei ist schreibgeschützt");
+    case Ursache::Eigen::NichtUebertragbar:
+        return QStringLiteral("Ein Sicherheitsattribut der Datei kann nicht übertragen werden");
+    case Ursache::Eigen::FremdeVerknuepfung:
+        return QStringLiteral("Eine symbolische Verknüpfung, die ein anderer Benutzer angelegt "
+                              "hat, wird nicht verfolgt");
+    case Ursache::Eigen::Keine:
+        break;
+    }
+    return {};
+}
+} // namespace
+
+QString Fehlertext(const Ursache& ursache) {
+    if (ursache.Eigener() != Ursache::Eigen::Keine)
+        return Eigenertext(ursache.Eigener());
+    const int fehlernummer = ursache.Systemnummer();
     // Every reason the program's file and directory operations can give, on local disks,
     // sticks, network shares and FUSE mounts.
     switch (fehlernummer) {
-    case KeineGewoehnlicheDatei:
-        return QStringLiteral("Keine gewöhnliche Datei");
-    case Schreibgeschuetzt:
-        return QStringLiteral("Die Datei ist schreibgeschützt");
-    case NichtUebertragbar:
-        return QStringLiteral("Ein Sicherheitsattribut der Datei kann nicht übertragen werden");
-    case FremdeVerknuepfung:
-        return QStringLiteral("Eine symbolische Verknüpfung, die ein anderer Benutzer angelegt "
-                              "hat, wird nicht verfolgt");
     case ENOENT:
         return QStringLiteral("Datei oder Verzeichnis nicht gefunden");
     case EACCES:
@@ -131,15 +144,15 @@ QString Fehlertext(int fehlernummer) {
 }
 
 QString Startmeldung(const Startort& ort) {
-    if (ort.fehlernummer == 0)
+    if (!ort.ursache)
         return {};
     const QString woanders =
         QStringLiteral("\n\nDie Listen zeigen stattdessen „%1“.").arg(Anzeigeform(ort.verzeichnis));
     if (ort.arbeit.isEmpty())
         return QStringLiteral("Das Arbeitsverzeichnis kann nicht geöffnet werden:\n%1")
-                   .arg(Fehlertext(ort.fehlernummer)) +
+                   .arg(Fehlertext(ort.ursache)) +
                woanders;
     return QStringLiteral("Das Arbeitsverzeichnis „%1“ kann nicht geöffnet werden:\n%2")
-               .arg(Anzeigeform(ort.arbeit), Fehlertext(ort.fehlernummer)) +
+               .arg(Anzeigeform(ort.arbeit), Fehlertext(ort.ursache)) +
            woanders;
 }

@@ -1,7 +1,6 @@
 // Giving a replaced file's owner, group, mode, extended attributes and ACL to its successor.
 #include "Metadaten.h"
 
-#include "Dateitexte.h"
 #include "Systemaufrufe.h"
 
 #include <cstdint>
@@ -87,12 +86,13 @@ int GibBesitzer(int fd, uid_t uid, gid_t gid) {
     return errno;
 }
 
-int KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool gruppe, bool* acl) {
+Ursache KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool gruppe,
+                         bool* acl) {
     if (acl != nullptr)
         *acl = false;
     const Deskriptor o = Oeffne(verzeichnis, quelle.constData(), O_PATH | O_NOFOLLOW);
     if (!o.Offen())
-        return errno;
+        return Ursache::Errno();
     const QByteArray pfad = "/proc/self/fd/" + QByteArray::number(o.Nummer());
     QByteArray namen;
     int fehler = Namen(pfad.constData(), namen);
@@ -119,13 +119,13 @@ int KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool gru
         }
     }
     if (fehler != 0)
-        return fehler;
+        return Ursache::System(fehler);
     // What the directory's default ACL gave the new file, the old one did not have.
     if (!mitAcl && ::fremovexattr(fd, AclName) != 0 && errno != ENODATA && !NichtHaltbar(errno))
-        return errno;
+        return Ursache::Errno();
     if (acl != nullptr)
         *acl = mitAcl;
-    return unuebertragbar ? NichtUebertragbar : 0;
+    return unuebertragbar ? NichtUebertragbar : Ursache();
 }
 
 int SetzeModus(int fd, mode_t modus) {

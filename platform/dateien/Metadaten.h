@@ -2,6 +2,8 @@
 // the ACL among them, given to its successor as far as the file system holds them.
 #pragma once
 
+#include "Dateifehler.h"
+
 #include <QByteArray>
 
 #include <sys/types.h>
@@ -19,10 +21,10 @@ int GibBesitzer(int fd, uid_t uid, gid_t gid);
 // to `fd`; an ACL that `fd` inherited from its directory is removed when `quelle` has none.
 // Without `gruppe` (fd could not be given the group of `quelle`), the owning group gets no
 // rights in the copied ACL. `acl`, if given, tells whether an ACL was set. Attributes the file
-// system cannot hold are left out. Returns 0, NichtUebertragbar if a security attribute was
-// refused and left out (all others are copied), or an errno value.
-int KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool gruppe = true,
-                     bool* acl = nullptr);
+// system cannot hold are left out. Returns no Ursache, NichtUebertragbar if a security
+// attribute was refused and left out (all others are copied), or an errno value.
+Ursache KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool gruppe = true,
+                         bool* acl = nullptr);
 
 // Sets the permission bits of `fd`; after an ACL, since setting that changes them. Returns 0,
 // also where the file system has no permissions, or an errno value.

@@ -4,6 +4,7 @@
 
 #include "AnOrt.h"
 #include "Benennen.h"
+#include "Ersetzungsweg.h"
 #include "Metadaten.h"
 #include "Pfadtext.h"
 #include "Schreibschutz.h"
@@ -43,12 +44,12 @@ PosixAusgabe::~PosixAusgabe() {
     wache::Beende();
 }
 
-int PosixAusgabe::Schreibe(const char* daten, std::size_t laenge) {
+Dateifehler PosixAusgabe::Schreibe(const char* daten, std::size_t laenge) {
     std::size_t geschrieben = 0;
     const int fehler = SchreibeAlles(fd_.Nummer(), daten, laenge, -1, &geschrieben);
     geschrieben_ += geschrieben;
     if (fehler != 0)
-        return fehler;
+        return Fehlschlag(Schritt::Schreiben, fehler, Eigenname());
     // Start writing what is written so far to disk while the conversion goes on, so
     // that the flush at the end has little left to wait for. Only a hint: errors show
     // up in that flush.
@@ -57,63 +58,84 @@ int PosixAusgabe::Schreibe(const char* daten, std::size_t laenge) {
                           static_cast<off_t>(geschrieben_ - angestossen_), SYNC_FILE_RANGE_WRITE);
         angestossen_ = geschrieben_;
     }
-    return 0;
+    return {};
 }
 
-int PosixAusgabe::Uebernehmen(bool ersetzen) {
+// The steps of putting the output in place: flush it; take a free name; else, if allowed and
+// the file there may be replaced, replace it by a rename or in place, as WaehleErsetzungsweg
+// decides from what the old file has and what of it the new one can be given.
+Dateifehler PosixAusgabe::Uebernehmen(bool ersetzen) {
     if (uebernommen_)
-        return 0;
+        return {};
     if (!gesichert_) {
         if (::fdatasync(fd_.Nummer()) != 0)
-            return errno;
+            return Fehlschlag(Schritt::Sichern, errno, Eigenname());
         gesichert_ = true;
     }
     struct stat alt {};
-    if (::fstatat(verzeichnis_.Nummer(), name_.constData(), &alt, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT)
-            return errno;
+    bool frei = false;
+    if (Dateifehler fehler = Ansehen(alt, frei))
+        return fehler;
+    if (frei) {
         // A new file keeps what it was created with, as any file created there.
         const int fehler = Platziere(name_);
         if (fehler == 0) {
             Fertig();
-            return 0;
+            return {};
         }
         if (fehler != EEXIST)
-            return fehler;
+            return Fehlschlag(Schritt::Benennen, fehler, name_);
         // Another program created the file meanwhile.
-        if (::fstatat(verzeichnis_.Nummer(), name_.constData(), &alt, AT_SYMLINK_NOFOLLOW) != 0)
-            return errno;
+        if (Dateifehler weg = Ansehen(alt, frei))
+            return weg;
+        if (frei)
+            return Fehlschlag(Schritt::Pruefen, ENOENT, name_);
     }
     if (!ersetzen)
-        return EEXIST;
+        return Fehlschlag(Schritt::Pruefen, EEXIST, name_);
     if (!S_ISREG(alt.st_mode))
-        return S_ISDIR(alt.st_mode) ? EISDIR : KeineGewoehnlicheDatei;
-    if (const int fehler = DarfErsetzen(verzeichnis_.Nummer(), name_.constData(), alt); fehler != 0)
-        return fehler;
+        return Fehlschlag(Schritt::Pruefen,
+                          S_ISDIR(alt.st_mode) ? Ursache::System(EISDIR) : KeineGewoehnlicheDatei,
+                          name_);
+    if (const Ursache ursache = DarfErsetzen(verzeichnis_.Nummer(), name_.constData(), alt))
+        return Fehlschlag(Schritt::Pruefen, ursache, name_);
 
-    // A file with other names, or whose owner this process cannot give the new file, is
-    // rewritten in place: every name shows the new content, the owner stays.
-    bool anOrt = alt.st_nlink > 1;
-    if (!anOrt) {
-        const int fehler = GibBesitzer(fd_.Nummer(), alt.st_uid, alt.st_gid);
-        if (fehler == EPERM)
-            anOrt = true;
-        else if (fehler != 0)
-            return fehler;
-    }
-    if (anOrt)
+    Ersetzungsbefund befund;
+    befund.namen = alt.st_nlink;
+    if (WaehleErsetzungsweg(befund).weg == Ersetzungsweg::Umbenennen)
+        befund.besitzer = GibBesitzer(fd_.Nummer(), alt.st_uid, alt.st_gid);
+    if (WaehleErsetzungsweg(befund).weg == Ersetzungsweg::Umbenennen)
+        befund.attribute = KopiereAttribute(verzeichnis_.Nummer(), name_, fd_.Nummer());
+    const Ersetzungswahl wahl = WaehleErsetzungsweg(befund);
+    switch (wahl.weg) {
+    case Ersetzungsweg::Umbenennen:
+        return BenenneUeber(alt);
+    case Ersetzungsweg::AnOrt:
         return SchreibeAnOrt(alt);
-    if (const int fehler = KopiereAttribute(verzeichnis_.Nummer(), name_, fd_.Nummer());
-        fehler != 0) {
-        // A security attribute it may not give: the old file keeps it when rewritten in place.
-        if (fehler == NichtUebertragbar)
-            return SchreibeAnOrt(alt);
-        return fehler;
+    case Ersetzungsweg::Scheitern:
+        break;
     }
+    return Fehlschlag(Schritt::Eigenschaften, wahl.grund, Eigenname());
+}
+
+// What stands at the target: `alt` is its lstat, or `frei` tells that nothing does.
+Dateifehler PosixAusgabe::Ansehen(struct stat& alt, bool& frei) const {
+    frei = false;
+    if (::fstatat(verzeichnis_.Nummer(), name_.constData(), &alt, AT_SYMLINK_NOFOLLOW) == 0)
+        return {};
+    if (errno != ENOENT)
+        return Fehlschlag(Schritt::Pruefen, errno, name_);
+    frei = true;
+    return {};
+}
+
+// Renames the finished file, which has the old file's owner, group and attributes, over it,
+// after giving it the old file's mode.
+Dateifehler PosixAusgabe::BenenneUeber(const struct stat& alt) {
     if (const int fehler = SetzeModus(fd_.Nummer(), alt.st_mode & 07777); fehler != 0)
-        return fehler;
+        return Fehlschlag(Schritt::Eigenschaften, fehler, Eigenname());
     if (::fsync(fd_.Nummer()) != 0)
-        return errno;
+        return Fehlschlag(Schritt::Sichern, errno, Eigenname());
     if (temporaer_.isEmpty()) {
         int fehler = EEXIST;
         for (int versuch = 0; versuch < 100 && fehler == EEXIST; ++versuch) {
@@ -123,15 +145,15 @@ int PosixAusgabe::Uebernehmen(bool ersetzen) {
         }
         if (fehler != 0) {
             wache::Vergiss();
-            temporaer_.clear();
-            return fehler;
+            const QByteArray temporaer = std::exchange(temporaer_, {});
+            return Fehlschlag(Schritt::Benennen, fehler, temporaer);
         }
     }
     if (::renameat(verzeichnis_.Nummer(), temporaer_.constData(), verzeichnis_.Nummer(),
                    name_.constData()) != 0)
-        return errno;
+        return Fehlschlag(Schritt::Benennen, errno, name_);
     Fertig();
-    return 0;
+    return {};
 }
 
 // Gives the finished file the name `ziel`, which must be free. Returns 0 or an errno value.
@@ -148,9 +170,9 @@ int PosixAusgabe::Platziere(const QByteArray& ziel) {
 
 // Writes the new content into the existing target. Until that is done, SIGTERM, SIGINT and
 // SIGHUP wait: the copy is local and complete, so the end is near.
-int PosixAusgabe::SchreibeAnOrt(const struct stat& alt) {
+Dateifehler PosixAusgabe::SchreibeAnOrt(const struct stat& alt) {
     wache::BeginneAnOrt();
-    const int fehler = UeberschreibeMitKopie(alt);
+    Dateifehler fehler = UeberschreibeMitKopie(alt);
     wache::BeendeAnOrt();
     return fehler;
 }
@@ -159,24 +181,24 @@ int PosixAusgabe::SchreibeAnOrt(const struct stat& alt) {
 // owner, group, ACL and mode as far as this process can give them and never more, and keeps
 // it until the target is rewritten and flushed: a complete copy exists at every moment, even
 // after a kill or a power loss. After a failure Kopie names it.
-int PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
+Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
     const bool gruppe = GibBesitzer(fd_.Nummer(), alt.st_uid, alt.st_gid) == 0 ||
                         GibBesitzer(fd_.Nummer(), static_cast<uid_t>(-1), alt.st_gid) == 0;
     bool acl = false;
     // The copy beside the target goes without a security attribute this process may not give.
-    if (const int fehler =
+    if (const Ursache ursache =
             KopiereAttribute(verzeichnis_.Nummer(), name_, fd_.Nummer(), gruppe, &acl);
-        fehler != 0 && fehler != NichtUebertragbar)
-        return fehler;
+        ursache && ursache != NichtUebertragbar)
+        return Fehlschlag(Schritt::Eigenschaften, ursache, Eigenname());
     // Without the group, the copy's group (this process's) gets no rights: through the ACL, or
     // else through the mode.
     mode_t modus = alt.st_mode & 07777;
     if (!gruppe)
         modus &= acl ? ~mode_t{S_ISGID} : ~mode_t{S_ISGID | 070};
     if (const int fehler = SetzeModus(fd_.Nummer(), modus); fehler != 0)
-        return fehler;
+        return Fehlschlag(Schritt::Eigenschaften, fehler, Eigenname());
     if (::fsync(fd_.Nummer()) != 0)
-        return errno;
+        return Fehlschlag(Schritt::Sichern, errno, Eigenname());
 
     QByteArray kopie;
     int fehler = EEXIST;
@@ -185,14 +207,14 @@ int PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
         fehler = Platziere(kopie);
     }
     if (fehler != 0)
-        return fehler;
+        return Fehlschlag(Schritt::Benennen, fehler, kopie);
     kopie_ = verzeichnisAnzeige_ + PfadText(kopie);
     if (::fsync(verzeichnis_.Nummer()) != 0)
-        return errno;
+        return Fehlschlag(Schritt::Sichern, errno, kopie);
 
     if (fehler = UeberschreibeAmOrt(verzeichnis_.Nummer(), name_, alt, fd_.Nummer(), ziel_);
         fehler != 0)
-        return fehler;
+        return Fehlschlag(Schritt::Ueberschreiben, fehler, name_);
     // Only the copy this run made goes: a file that another program put at its name stays.
     struct stat eigen {};
     struct stat dort {};
@@ -202,7 +224,7 @@ int PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
         ::unlinkat(verzeichnis_.Nummer(), kopie.constData(), 0);
     kopie_.clear();
     Fertig();
-    return 0;
+    return {};
 }
 
 // The new content is in place: the directory entry is made durable. A failure here loses

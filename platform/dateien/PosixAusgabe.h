@@ -26,17 +26,21 @@ public:
     PosixAusgabe(const PosixAusgabe&) = delete;
     PosixAusgabe& operator=(const PosixAusgabe&) = delete;
 
-    int Schreibe(const char* daten, std::size_t laenge) override;
-    int Uebernehmen(bool ersetzen) override;
+    Dateifehler Schreibe(const char* daten, std::size_t laenge) override;
+    Dateifehler Uebernehmen(bool ersetzen) override;
     QString Kopie() const override { return kopie_; }
     Zielstand Ziel() const override { return ziel_; }
     QString FruehereKopie() const override { return fruehereKopie_; }
 
 private:
+    Dateifehler Ansehen(struct stat& alt, bool& frei) const;
     int Platziere(const QByteArray& ziel);
-    int SchreibeAnOrt(const struct stat& alt);
-    int UeberschreibeMitKopie(const struct stat& alt);
+    Dateifehler BenenneUeber(const struct stat& alt);
+    Dateifehler SchreibeAnOrt(const struct stat& alt);
+    Dateifehler UeberschreibeMitKopie(const struct stat& alt);
     void Fertig();
+    // The name the file being written has now: its temporary name, or the target's.
+    const QByteArray& Eigenname() const { return temporaer_.isEmpty() ? name_ : temporaer_; }
 
     static constexpr std::uint64_t Anstossblock = std::uint64_t{8} << 20;
 

@@ -1,9 +1,8 @@
 // The file operations of a conversion run on this machine: looking at the output path,
 // telling two names of one file apart, opening the input and starting the output.
 #include "PosixDateisystem.h"
-#include "Dateien.h"
-#include "Dateivergleich.h"
 
+#include "Dateivergleich.h"
 #include "Pfadtext.h"
 #include "PosixAusgabe.h"
 #include "PosixEingabe.h"
@@ -22,28 +21,33 @@
 #include <sys/stat.h>
 
 Fund PosixDateisystem::Pruefe(const QString& pfad) {
+    const QByteArray bytes = PfadBytes(pfad);
+    const auto anderes = [&](Ursache ursache) {
+        return Fund{Fund::Art::Anderes, Fehlschlag(Schritt::Pruefen, ursache, bytes)};
+    };
     QByteArray name;
-    if (const int fehler = FolgeVerknuepfungen(PfadBytes(pfad), name); fehler != 0) {
-        if (fehler == ENOTDIR)
-            return {Fund::Art::Nichts, 0};
-        const bool anderes =
-            fehler == KeineGewoehnlicheDatei || fehler == FremdeVerknuepfung || fehler == ELOOP;
-        return {anderes ? Fund::Art::Anderes : Fund::Art::Fehler, fehler};
+    if (const Ursache ursache = FolgeVerknuepfungen(bytes, name)) {
+        if (ursache.Ist(ENOTDIR))
+            return {Fund::Art::Nichts, {}};
+        if (ursache == KeineGewoehnlicheDatei || ursache == FremdeVerknuepfung ||
+            ursache.Ist(ELOOP))
+            return anderes(ursache);
+        return {Fund::Art::Fehler, Fehlschlag(Schritt::Folgen, ursache, bytes)};
     }
     struct stat eintrag {};
     if (::lstat(name.constData(), &eintrag) != 0) {
         if (errno == ENOENT || errno == ENOTDIR)
-            return {Fund::Art::Nichts, 0};
-        return {Fund::Art::Fehler, errno};
+            return {Fund::Art::Nichts, {}};
+        return {Fund::Art::Fehler, Fehlschlag(Schritt::Pruefen, errno, name)};
     }
     if (S_ISDIR(eintrag.st_mode))
-        return {Fund::Art::Anderes, EISDIR};
+        return anderes(Ursache::System(EISDIR));
     if (!S_ISREG(eintrag.st_mode))
-        return {Fund::Art::Anderes, KeineGewoehnlicheDatei};
+        return anderes(KeineGewoehnlicheDatei);
     // Write protection, by permissions, ACL or a read-only file system, is respected.
-    if (const int fehler = DarfErsetzen(AT_FDCWD, name.constData(), eintrag); fehler != 0)
-        return {Fund::Art::Anderes, fehler};
-    return {Fund::Art::Datei, 0};
+    if (const Ursache ursache = DarfErsetzen(AT_FDCWD, name.constData(), eintrag))
+        return anderes(ursache);
+    return {Fund::Art::Datei, {}};
 }
 
 bool PosixDateisystem::Dieselbe(const QString& a, const QString& b) {
@@ -73,32 +77,43 @@ bool PosixDateisystem::Dieselbe(const QString& a, const QString& b) {
 }
 
 Geoeffnet<Eingabe> PosixDateisystem::OeffneEingabe(const QString& pfad) {
+    const QByteArray bytes = PfadBytes(pfad);
+    const auto fehlschlag = [&](Ursache ursache) {
+        return Geoeffnet<Eingabe>{nullptr, Fehlschlag(Schritt::Oeffnen, ursache, bytes)};
+    };
     // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; it is refused below.
-    Deskriptor fd = Oeffne(AT_FDCWD, PfadBytes(pfad).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    Deskriptor fd = Oeffne(AT_FDCWD, bytes.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     if (!fd.Offen())
-        return {nullptr, errno};
+        return fehlschlag(Ursache::Errno());
     struct stat eintrag {};
     if (::fstat(fd.Nummer(), &eintrag) != 0)
-        return {nullptr, errno};
+        return fehlschlag(Ursache::Errno());
     if (!S_ISREG(eintrag.st_mode))
-        return {nullptr, S_ISDIR(eintrag.st_mode) ? EISDIR : KeineGewoehnlicheDatei};
+        return fehlschlag(S_ISDIR(eintrag.st_mode) ? Ursache::System(EISDIR)
+                                                   : KeineGewoehnlicheDatei);
     const int flags = ::fcntl(fd.Nummer(), F_GETFL);
     if (flags < 0 || ::fcntl(fd.Nummer(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-        return {nullptr, errno};
+        return fehlschlag(Ursache::Errno());
     ::posix_fadvise(fd.Nummer(), 0, 0, POSIX_FADV_SEQUENTIAL);
-    return {std::make_unique<PosixEingabe>(std::move(fd), eintrag), 0};
+    return {std::make_unique<PosixEingabe>(std::move(fd), eintrag, bytes), {}};
 }
 
 Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
+    const auto fehlschlag = [](Schritt schritt, Ursache ursache, const QByteArray& bytes) {
+        return Geoeffnet<Ausgabe>{nullptr, Fehlschlag(schritt, ursache, bytes)};
+    };
     // A link at the output stays; its target gets the new content.
+    const QByteArray bytes = PfadBytes(pfad);
     QByteArray ziel;
-    if (const int fehler = FolgeVerknuepfungen(PfadBytes(pfad), ziel); fehler != 0)
-        return {nullptr, fehler};
-    const QString anzeige = ziel == PfadBytes(pfad) ? pfad : PfadText(ziel);
+    if (const Ursache ursache = FolgeVerknuepfungen(bytes, ziel))
+        return fehlschlag(Schritt::Folgen, ursache, bytes);
+    const QString anzeige = ziel == bytes ? pfad : PfadText(ziel);
     struct stat eintrag {};
     const bool vorhanden = ::lstat(ziel.constData(), &eintrag) == 0;
     if (vorhanden && !S_ISREG(eintrag.st_mode))
-        return {nullptr, S_ISDIR(eintrag.st_mode) ? EISDIR : KeineGewoehnlicheDatei};
+        return fehlschlag(
+            Schritt::Pruefen,
+            S_ISDIR(eintrag.st_mode) ? Ursache::System(EISDIR) : KeineGewoehnlicheDatei, ziel);
 
     const qsizetype schnitt = ziel.lastIndexOf('/');
     const QByteArray verzeichnisPfad = schnitt < 0    ? QByteArray(".")
@@ -106,10 +121,10 @@ Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
                                                       : ziel.left(schnitt);
     const QByteArray name = ziel.mid(schnitt + 1);
     if (name.isEmpty())
-        return {nullptr, EISDIR};
+        return fehlschlag(Schritt::Pruefen, Ursache::System(EISDIR), ziel);
     Deskriptor verzeichnis = Oeffne(AT_FDCWD, verzeichnisPfad.constData(), O_RDONLY | O_DIRECTORY);
     if (!verzeichnis.Offen())
-        return {nullptr, errno};
+        return fehlschlag(Schritt::Oeffnen, Ursache::Errno(), verzeichnisPfad);
     RaeumeAuf(verzeichnis.Nummer());
 
     // Where no file stands, the output gets what any new file there gets: 0666 less the umask,
@@ -132,12 +147,12 @@ Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
         }
     }
     if (!fd.Offen())
-        return {nullptr, errno};
+        return fehlschlag(Schritt::Anlegen, Ursache::Errno(), verzeichnisPfad);
     // Held while the file is written; where a file system has no locks, leftovers stay.
     ::flock(fd.Nummer(), LOCK_EX | LOCK_NB);
     const qsizetype anzeigeSchnitt = anzeige.lastIndexOf(QLatin1Char('/'));
     return {std::make_unique<PosixAusgabe>(std::move(verzeichnis), std::move(fd),
                                            std::move(temporaer), name,
                                            anzeige.left(anzeigeSchnitt + 1)),
-            0};
+            {}};
 }

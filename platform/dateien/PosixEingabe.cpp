@@ -4,9 +4,11 @@
 
 #include "Systemaufrufe.h"
 
-std::int64_t PosixEingabe::Lies(char* ziel, std::size_t max) {
+Eingabe::Gelesen PosixEingabe::Lies(char* ziel, std::size_t max) {
     const ssize_t n = LiesTeil(fd_.Nummer(), ziel, max);
-    return n >= 0 ? n : -errno;
+    if (n < 0)
+        return {0, Fehlschlag(Schritt::Lesen, errno, pfad_)};
+    return {static_cast<std::size_t>(n), {}};
 }
 
 bool PosixEingabe::Unveraendert() const {

@@ -33,13 +33,13 @@ Startort FindeStartort() {
     ort.arbeit = Arbeitsverzeichnis();
     if (ort.arbeit.isEmpty()) {
         // The working directory was deleted: the shell's name for it is all there is.
-        ort.fehlernummer = ENOENT;
+        ort.ursache = Ursache::System(ENOENT);
         ort.arbeit = Umgebungspfad("PWD");
         if (!ort.arbeit.startsWith(QLatin1Char('/')))
             ort.arbeit.clear();
     } else {
-        ort.fehlernummer = Lesbar(ort.arbeit);
-        if (ort.fehlernummer == 0) {
+        ort.ursache = Lesbar(ort.arbeit);
+        if (!ort.ursache) {
             ort.verzeichnis = ort.arbeit;
             return ort;
         }
@@ -48,7 +48,7 @@ Startort FindeStartort() {
     if (ort.verzeichnis.isEmpty() || ort.verzeichnis == QDir::rootPath()) {
         const QString heim =
             qEnvironmentVariableIsEmpty("HOME") ? QDir::homePath() : Umgebungspfad("HOME");
-        ort.verzeichnis = Lesbar(heim) == 0 ? heim : QDir::rootPath();
+        ort.verzeichnis = !Lesbar(heim) ? heim : QDir::rootPath();
     }
     return ort;
 }

@@ -1,13 +1,15 @@
 // Where the lists start: the working directory, or the nearest readable directory.
 #pragma once
 
+#include "Dateifehler.h"
+
 #include <QString>
 
 // Where the lists start: the working directory, or, if that cannot be read (deleted, or
 // closed to this user), the nearest directory above it that can, else the home directory.
 struct Startort {
-    QString verzeichnis;  // where the lists start
-    QString arbeit;       // the working directory as far as known (empty if not)
-    int fehlernummer = 0; // why it could not be read; 0 if the lists start there
+    QString verzeichnis; // where the lists start
+    QString arbeit;      // the working directory as far as known (empty if not)
+    Ursache ursache;     // why it could not be read; none if the lists start there
 };
 Startort FindeStartort();

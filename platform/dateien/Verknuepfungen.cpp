@@ -1,8 +1,6 @@
 // Following the links at the output path that their owners make trustworthy.
 #include "Verknuepfungen.h"
 
-#include "Dateitexte.h"
-
 #include <cerrno>
 #include <climits>
 #include <sys/stat.h>
@@ -27,7 +25,7 @@ bool Vertrauenswuerdig(const QByteArray& link, const struct stat& stand) {
 }
 } // namespace
 
-int FolgeVerknuepfungen(const QByteArray& pfad, QByteArray& ziel) {
+Ursache FolgeVerknuepfungen(const QByteArray& pfad, QByteArray& ziel) {
     ziel = pfad;
     // Owners of links followed only because the directory is theirs: such a link may lead to
     // their own files only, or the owner of a directory could make root write anywhere.
@@ -37,17 +35,17 @@ int FolgeVerknuepfungen(const QByteArray& pfad, QByteArray& ziel) {
         if (::lstat(ziel.constData(), &stand) != 0) {
             if (errno == ENOENT && schritt > 0)
                 return KeineGewoehnlicheDatei;
-            return errno == ENOENT ? 0 : errno;
+            return errno == ENOENT ? Ursache() : Ursache::Errno();
         }
         if (!S_ISLNK(stand.st_mode)) {
             for (const uid_t besitzer : fremde) {
                 if (stand.st_uid != besitzer)
                     return FremdeVerknuepfung;
             }
-            return 0;
+            return {};
         }
         if (schritt == 40) // as many as the kernel follows
-            return ELOOP;
+            return Ursache::System(ELOOP);
         if (!Vertrauenswuerdig(ziel, stand))
             return FremdeVerknuepfung;
         if (stand.st_uid != ::geteuid())
@@ -55,9 +53,9 @@ int FolgeVerknuepfungen(const QByteArray& pfad, QByteArray& ziel) {
         QByteArray inhalt(PATH_MAX, '\0');
         const ssize_t n = ::readlink(ziel.constData(), inhalt.data(), PATH_MAX);
         if (n < 0)
-            return errno;
+            return Ursache::Errno();
         if (n >= PATH_MAX)
-            return ENAMETOOLONG;
+            return Ursache::System(ENAMETOOLONG);
         inhalt.truncate(n);
         ziel = inhalt.startsWith('/') ? inhalt : Verzeichnis(ziel) + '/' + inhalt;
     }

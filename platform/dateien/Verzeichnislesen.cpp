@@ -133,15 +133,15 @@ int LesungVon(const QString& pfad, Lesungszeiger& lesung) {
 
 } // namespace
 
-int Lesbar(const QString& pfad) {
+Ursache Lesbar(const QString& pfad) {
     const Verzeichnisstrom verzeichnis =
         AlsVerzeichnisstrom(Oeffne(AT_FDCWD, PfadBytes(pfad).constData(), O_RDONLY | O_DIRECTORY));
-    return verzeichnis ? 0 : errno;
+    return verzeichnis ? Ursache() : Ursache::Errno();
 }
 
 QString NaechstesLesbares(const QString& pfad) {
     QString hoeher = pfad;
-    while (hoeher != QDir::rootPath() && Lesbar(hoeher) != 0)
+    while (hoeher != QDir::rootPath() && Lesbar(hoeher))
         hoeher = QDir::cleanPath(hoeher + QStringLiteral("/.."));
     return hoeher;
 }
@@ -159,14 +159,15 @@ Lesegang::~Lesegang() {
         stand.imGang.clear();
 }
 
-int LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, Namen& namen) {
+Dateifehler LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art,
+                         Namen& namen) {
     Lesungszeiger lesung;
     if (const int fehler = LesungVon(pfad, lesung); fehler != 0)
-        return fehler;
+        return Fehlschlag(Schritt::Lesen, fehler, PfadBytes(pfad));
     for (const Lesung::Antwort& antwort : lesung->antworten) {
         if (antwort.art == art && antwort.muster == muster) {
             namen = antwort.namen;
-            return 0;
+            return {};
         }
     }
     const Namensliste& eintraege =
@@ -186,5 +187,5 @@ int LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, Na
     SortiereDeutsch(*auswahl);
     namen = std::move(auswahl);
     lesung->antworten.push_back({art, muster, namen});
-    return 0;
+    return {};
 }

@@ -2,14 +2,15 @@
 // and whether a directory can be read at all.
 #pragma once
 
+#include "Dateifehler.h"
 #include "Namensliste.h"
 
 #include <QString>
 
 enum class Eintragsart { Datei, Verzeichnis };
 
-// 0 if the directory `pfad` can be read, else the reason.
-int Lesbar(const QString& pfad);
+// Why the directory `pfad` cannot be read; no Ursache if it can.
+Ursache Lesbar(const QString& pfad);
 
 // `pfad` if it can be read, else the nearest directory above it that can ("/" at last).
 QString NaechstesLesbares(const QString& pfad);
@@ -19,8 +20,8 @@ QString NaechstesLesbares(const QString& pfad);
 // names match `muster`, in German order. Every call reads the directory, except within a
 // Lesegang: there all calls for one directory share the first reading. Sorting is what
 // costs: a reading whose names are byte for byte those of the previous reading of that
-// directory gives the answers sorted then. Returns 0 or an errno value.
-int LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, Namen& namen);
+// directory gives the answers sorted then.
+Dateifehler LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, Namen& namen);
 
 // One action of the window (a handler with all it sets off): while one Lesegang exists, the
 // lists that show the same directory share one reading of it, a refresh too. Lesegaenge

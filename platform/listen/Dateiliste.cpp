@@ -43,7 +43,7 @@ void Dateiliste::refresh() {
 bool Dateiliste::lies(const QString& pfad) {
     const Lesegang gang; // lists that show this directory in the same action share its reading
     Namen namen;
-    if (const int fehler = LiesSortiert(pfad, muster_, Eintragsart::Datei, namen); fehler != 0) {
+    if (const Dateifehler fehler = LiesSortiert(pfad, muster_, Eintragsart::Datei, namen)) {
         Melde(meldungen_, window(), Listenfehler(pfad, fehler));
         return false;
     }

@@ -9,9 +9,9 @@
 #include <QDir>
 #include <QKeyEvent>
 
-QString Listenfehler(const QString& pfad, int fehlernummer) {
+QString Listenfehler(const QString& pfad, const Dateifehler& fehler) {
     return QStringLiteral("Das Verzeichnis „%1“ kann nicht geöffnet werden:\n%2")
-        .arg(Anzeigeform(pfad), Fehlertext(fehlernummer));
+        .arg(Anzeigeform(pfad), Fehlertext(fehler.ursache));
 }
 
 void Melde(Meldungen* meldungen, QWidget* fenster, const QString& text) {

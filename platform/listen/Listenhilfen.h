@@ -1,6 +1,8 @@
 // What the three list controls share: their error message, their form of a path, Enter.
 #pragma once
 
+#include "Dateifehler.h"
+
 #include <QString>
 
 class Meldungen;
@@ -8,7 +10,7 @@ class QKeyEvent;
 class QWidget;
 
 // Reports a failed list operation, naming the path and the reason.
-QString Listenfehler(const QString& pfad, int fehlernummer);
+QString Listenfehler(const QString& pfad, const Dateifehler& fehler);
 
 // Shows `text` as an error through `meldungen`, or through a box over `fenster` if the list
 // has no message service yet.

@@ -72,9 +72,8 @@ void Verzeichnisliste::refresh() {
 bool Verzeichnisliste::lies(const QString& pfad) {
     const Lesegang gang;
     Namen gelesen;
-    if (const int fehler =
-            LiesSortiert(pfad, QStringLiteral("*"), Eintragsart::Verzeichnis, gelesen);
-        fehler != 0) {
+    if (const Dateifehler fehler =
+            LiesSortiert(pfad, QStringLiteral("*"), Eintragsart::Verzeichnis, gelesen)) {
         Melde(meldungen_, window(), Listenfehler(pfad, fehler));
         return false;
     }
