@@ -3,8 +3,6 @@
 // refusal where the property can be held is an error; an owner it has already is not given.
 
 #include "Dateihilfen.h"
-#include "Doubles.h"
-#include "Konvertierungslauf.h"
 #include "Systemeingriff.h"
 
 #include <gtest/gtest.h>
@@ -15,29 +13,9 @@
 
 namespace {
 
-class Metadaten : public testing::Test {
+class Metadaten : public MitEingabe<> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
-        ein = tmp.filePath(QStringLiteral("ein.rte"));
-        SchreibeDatei(ein, Routendatei(64 << 10));
-    }
-
-    void Starte(const QString& aus) {
-        meldungen.meldungen.clear();
-        meldungen.antworten = {AntwortJa};
-        fenster.eingabe = ein;
-        fenster.ausgabe = aus;
-        FuehreKonvertierungAus(fenster, meldungen, dateien);
-    }
-
-    QByteArray Erwartet() const { return KonvertierteRoute(Lies(ein)); }
-
-    QTemporaryDir tmp;
-    QString ein;
-    Fenster fenster;
-    AufzeichnendeMeldungen meldungen;
-    PosixDateisystem dateien;
+    Metadaten() : MitEingabe(64 << 10) {}
 };
 
 // A property the file system cannot hold at all cannot be widened either: new and replaced
@@ -69,7 +47,7 @@ TEST_F(Metadaten, NichtHaltbareEigenschaftenHaltenNichtAuf) {
             {
                 const eingriff::Ende ende;
                 eingriff::Setze(fall.aufruf, fall.fehler);
-                Starte(aus);
+                StarteMitJa(aus);
             }
             ASSERT_FALSE(meldungen.meldungen.empty());
             EXPECT_EQ(meldungen.meldungen.back().prompt, Texte::Beendet);
@@ -88,7 +66,7 @@ TEST_F(Metadaten, VerweigerteEigenschaftIstEinFehler) {
         {
             const eingriff::Ende ende;
             eingriff::Setze(aufruf, EPERM);
-            Starte(aus);
+            StarteMitJa(aus);
         }
         ASSERT_EQ(meldungen.meldungen.size(), 2u);
         EXPECT_EQ(meldungen.meldungen[1].prompt,
@@ -114,7 +92,7 @@ TEST_F(Metadaten, SicherheitsattributBleibtBeimUeberschreibenAmOrt) {
     struct stat vorher {};
     ASSERT_EQ(::stat(Pfadbytes(aus).constData(), &vorher), 0);
     AlsNutzer([&] {
-        Starte(aus);
+        StarteMitJa(aus);
         ASSERT_FALSE(meldungen.meldungen.empty());
         EXPECT_EQ(meldungen.meldungen.back().prompt, Texte::Beendet);
         EXPECT_EQ(Lies(aus), Erwartet());
@@ -140,7 +118,7 @@ TEST_F(Metadaten, VorhandenerBesitzerWirdNichtGegeben) {
     {
         const eingriff::Ende ende;
         eingriff::Setze("fchown", EPERM);
-        Starte(aus);
+        StarteMitJa(aus);
     }
     ASSERT_FALSE(meldungen.meldungen.empty());
     EXPECT_EQ(meldungen.meldungen.back().prompt, Texte::Beendet);
