@@ -126,11 +126,7 @@ TEST_F(AnOrt, MeldungSagtWasDieDateiIst) {
         ASSERT_TRUE(QDir().mkpath(verzeichnis));
         const QString aus = ZweiNamen(verzeichnis, QStringLiteral("aus.rte"), alt);
         const QString kopie = aus + QStringLiteral(".neu");
-        {
-            const eingriff::Ende ende;
-            eingriff::Setze(fall.aufruf, EIO, fall.ab);
-            StarteMitJa(aus);
-        }
+        eingriff::MitFehler(fall.aufruf, EIO, fall.ab, [&] { StarteMitJa(aus); });
         ASSERT_EQ(meldungen.meldungen.size(), 2u);
         EXPECT_EQ(meldungen.meldungen[1].prompt, QString::fromUtf8(fall.text).arg(aus, kopie));
         EXPECT_TRUE(Lies(kopie) == Erwartet()) << "keine vollständige Kopie";
@@ -150,11 +146,7 @@ TEST_F(AnOrt, OhneReservierungZaehltDerFreiePlatz) {
     KONV_EINHAENGEN(klein.Tmpfs(verzeichnis, groesse.constData()), klein);
     const QByteArray alt = Routendatei(neu * 2 / 5);
     const QString aus = ZweiNamen(verzeichnis, QStringLiteral("aus.rte"), alt);
-    {
-        const eingriff::Ende ende;
-        eingriff::Setze("fallocate", EOPNOTSUPP);
-        StarteMitJa(aus);
-    }
+    eingriff::MitFehler("fallocate", EOPNOTSUPP, [&] { StarteMitJa(aus); });
     ASSERT_EQ(meldungen.meldungen.size(), 2u);
     EXPECT_EQ(meldungen.meldungen[1].prompt,
               QStringLiteral("Die Ausgabedatei „%1“ konnte nicht überschrieben werden:\nAuf dem "

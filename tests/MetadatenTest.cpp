@@ -44,11 +44,7 @@ TEST_F(Metadaten, NichtHaltbareEigenschaftenHaltenNichtAuf) {
                     ASSERT_EQ(::chown(a.constData(), 1234, 1234), 0);
                 }
             }
-            {
-                const eingriff::Ende ende;
-                eingriff::Setze(fall.aufruf, fall.fehler);
-                StarteMitJa(aus);
-            }
+            eingriff::MitFehler(fall.aufruf, fall.fehler, [&] { StarteMitJa(aus); });
             ASSERT_FALSE(meldungen.meldungen.empty());
             EXPECT_EQ(meldungen.meldungen.back().prompt, Texte::Beendet);
             EXPECT_TRUE(Lies(aus) == Erwartet());
@@ -63,11 +59,7 @@ TEST_F(Metadaten, VerweigerteEigenschaftIstEinFehler) {
         const QString aus = tmp.filePath(QString::fromUtf8(aufruf));
         SchreibeDatei(aus, "alter Inhalt");
         ASSERT_EQ(::setxattr(Pfadbytes(aus).constData(), "user.notiz", "Tour 7", 6, 0), 0);
-        {
-            const eingriff::Ende ende;
-            eingriff::Setze(aufruf, EPERM);
-            StarteMitJa(aus);
-        }
+        eingriff::MitFehler(aufruf, EPERM, [&] { StarteMitJa(aus); });
         ASSERT_EQ(meldungen.meldungen.size(), 2u);
         EXPECT_EQ(meldungen.meldungen[1].prompt,
                   QStringLiteral("Die Ausgabedatei „%1“ kann nicht geschrieben werden:\nZugriff "
@@ -115,11 +107,7 @@ TEST_F(Metadaten, VorhandenerBesitzerWirdNichtGegeben) {
     SchreibeDatei(aus, "alter Inhalt");
     struct stat vorher {};
     ASSERT_EQ(::stat(Pfadbytes(aus).constData(), &vorher), 0);
-    {
-        const eingriff::Ende ende;
-        eingriff::Setze("fchown", EPERM);
-        StarteMitJa(aus);
-    }
+    eingriff::MitFehler("fchown", EPERM, [&] { StarteMitJa(aus); });
     ASSERT_FALSE(meldungen.meldungen.empty());
     EXPECT_EQ(meldungen.meldungen.back().prompt, Texte::Beendet);
     EXPECT_TRUE(Lies(aus) == Erwartet());

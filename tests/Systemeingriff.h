@@ -44,6 +44,17 @@ struct Ende {
     ~Ende() { Aus(); }
 };
 
+// Calls `lauf` while the n-th and every later call of `name` fails with `f`.
+inline void MitFehler(const char* name, int f, int n, const std::function<void()>& lauf) {
+    const Ende ende;
+    Setze(name, f, n);
+    lauf();
+}
+
+inline void MitFehler(const char* name, int f, const std::function<void()>& lauf) {
+    MitFehler(name, f, 1, lauf);
+}
+
 inline std::string haltAufruf; // the call before which `halt` is called; empty: none
 inline int haltBei = 1;        // at its haltBei-th call, counted from Halte
 inline int haltAufrufe = 0;
