@@ -3,9 +3,6 @@
 
 #include "AnOrt.h"
 #include "Dateihilfen.h"
-#include "Doubles.h"
-#include "Konvertierungslauf.h"
-#include "PosixDateisystem.h"
 #include "Systemeingriff.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +49,9 @@ TEST(Kopiename, HaengtNeuAnUndBleibtInDerGrenzeEinesNamens) {
     }
 }
 
-class AnOrt : public testing::Test {
+class AnOrt : public MitEingabe<> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
-        ein = tmp.filePath(QStringLiteral("ein.rte"));
-        SchreibeDatei(ein, Routendatei(3 << 20));
-    }
+    AnOrt() : MitEingabe(3 << 20) {}
 
     // A file `name` with a second name and the content `inhalt`, in `verzeichnis`.
     QString ZweiNamen(const QString& verzeichnis, const QString& name, const QByteArray& inhalt) {
@@ -69,22 +62,6 @@ protected:
                   0);
         return pfad;
     }
-
-    void Starte(const QString& aus) {
-        meldungen.meldungen.clear();
-        meldungen.antworten = {AntwortJa};
-        fenster.eingabe = ein;
-        fenster.ausgabe = aus;
-        FuehreKonvertierungAus(fenster, meldungen, dateien);
-    }
-
-    QByteArray Erwartet() const { return KonvertierteRoute(Lies(ein)); }
-
-    QTemporaryDir tmp;
-    QString ein;
-    Fenster fenster;
-    AufzeichnendeMeldungen meldungen;
-    PosixDateisystem dateien;
 };
 
 // A file with two names whose name is so long that NAME.neu would pass the limit is rewritten
@@ -106,7 +83,7 @@ TEST_F(AnOrt, LangeNamenUndJedeAlteLaenge) {
         const QString verzeichnis = tmp.filePath(QString::fromUtf8(fall.was));
         ASSERT_TRUE(QDir().mkpath(verzeichnis));
         const QString aus = ZweiNamen(verzeichnis, fall.name, fall.alt);
-        Starte(aus);
+        StarteMitJa(aus);
         ASSERT_FALSE(meldungen.meldungen.empty());
         EXPECT_EQ(meldungen.meldungen.back().prompt, Texte::Beendet);
         EXPECT_TRUE(Lies(aus) == Erwartet());
@@ -149,11 +126,7 @@ TEST_F(AnOrt, MeldungSagtWasDieDateiIst) {
         ASSERT_TRUE(QDir().mkpath(verzeichnis));
         const QString aus = ZweiNamen(verzeichnis, QStringLiteral("aus.rte"), alt);
         const QString kopie = aus + QStringLiteral(".neu");
-        {
-            const eingriff::Ende ende;
-            eingriff::Setze(fall.aufruf, EIO, fall.ab);
-            Starte(aus);
-        }
+        eingriff::MitFehler(fall.aufruf, EIO, fall.ab, [&] { StarteMitJa(aus); });
         ASSERT_EQ(meldungen.meldungen.size(), 2u);
         EXPECT_EQ(meldungen.meldungen[1].prompt, QString::fromUtf8(fall.text).arg(aus, kopie));
         EXPECT_TRUE(Lies(kopie) == Erwartet()) << "keine vollständige Kopie";
@@ -173,11 +146,7 @@ TEST_F(AnOrt, OhneReservierungZaehltDerFreiePlatz) {
     KONV_EINHAENGEN(klein.Tmpfs(verzeichnis, groesse.constData()), klein);
     const QByteArray alt = Routendatei(neu * 2 / 5);
     const QString aus = ZweiNamen(verzeichnis, QStringLiteral("aus.rte"), alt);
-    {
-        const eingriff::Ende ende;
-        eingriff::Setze("fallocate", EOPNOTSUPP);
-        Starte(aus);
-    }
+    eingriff::MitFehler("fallocate", EOPNOTSUPP, [&] { StarteMitJa(aus); });
     ASSERT_EQ(meldungen.meldungen.size(), 2u);
     EXPECT_EQ(meldungen.meldungen[1].prompt,
               QStringLiteral("Die Ausgabedatei „%1“ konnte nicht überschrieben werden:\nAuf dem "

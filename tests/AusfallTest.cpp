@@ -3,8 +3,6 @@
 // message says what happened.
 
 #include "Dateihilfen.h"
-#include "Doubles.h"
-#include "Konvertierungslauf.h"
 #include "Pfadtext.h"
 #include "PosixDateisystem.h"
 
@@ -26,26 +24,12 @@
 
 namespace {
 
-class Ausfall : public testing::Test {
+class Ausfall : public Laufumgebung<ProtokollDateisystem> {
 protected:
-    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
-
-    QString Pfad(const QString& name) const { return tmp.filePath(name); }
-
     void Schreibe(const QString& pfad, const QByteArray& inhalt) const {
         SchreibeDatei(pfad, inhalt);
     }
 
-    void Starte(const QString& ein, const QString& aus) {
-        fenster.eingabe = ein;
-        fenster.ausgabe = aus;
-        FuehreKonvertierungAus(fenster, meldungen, dateien);
-    }
-
-    QTemporaryDir tmp;
-    Fenster fenster;
-    AufzeichnendeMeldungen meldungen;
-    ProtokollDateisystem dateien;
     Einhaengung einhaengung;
 };
 
@@ -66,34 +50,9 @@ TEST_F(Ausfall, SigkillMittenImSchreiben) {
         if (mitAlterDatei)
             Schreibe(aus, "alter Inhalt");
 
-        int mitten[2];
-        int nie[2];
-        ASSERT_EQ(::pipe(mitten), 0);
-        ASSERT_EQ(::pipe(nie), 0);
-        const pid_t kind = ::fork();
-        ASSERT_GE(kind, 0);
-        if (kind == 0) {
-            // Stops for good at the third report, with megabytes already written.
-            int berichte = 0;
-            PosixDateisystem echt;
-            KonvertiereDatei(echt, ein, aus, [&](std::uint64_t, std::uint64_t) {
-                if (++berichte == 3) {
-                    char c = 'x';
-                    [[maybe_unused]] auto n = ::write(mitten[1], &c, 1);
-                    n = ::read(nie[0], &c, 1);
-                }
-                return true;
-            });
-            ::_exit(0);
-        }
-        char c = 0;
-        ASSERT_EQ(::read(mitten[0], &c, 1), 1);
-        ::kill(kind, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+        // Stops for good at the third report, with megabytes already written.
+        const int status = StoereMittenImSchreiben(ein, aus, SIGKILL, 3);
         ASSERT_TRUE(WIFSIGNALED(status));
-        for (int fd : {mitten[0], mitten[1], nie[0], nie[1]})
-            ::close(fd);
 
         if (mitAlterDatei) {
             EXPECT_EQ(Lies(aus), "alter Inhalt");

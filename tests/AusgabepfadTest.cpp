@@ -1,9 +1,6 @@
 // Tests of where an output may go: write-protected files and symbolic links that others put
 // at the output path.
 #include "Dateihilfen.h"
-#include "Doubles.h"
-#include "Konvertierungslauf.h"
-#include "PosixDateisystem.h"
 #include "Schreibschutz.h"
 #include "Verknuepfungen.h"
 
@@ -17,18 +14,9 @@
 
 namespace {
 
-class Ausgabepfad : public testing::Test {
+class Ausgabepfad : public MitEingabe<Testverzeichnis<>> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
-        // Cases that run as another user reach into it.
-        ASSERT_EQ(::chmod(Pfadbytes(tmp.path()).constData(), 0777), 0);
-        ein = Pfad(QStringLiteral("ein.rte"));
-        SchreibeDatei(ein, Routendatei(100));
-        ASSERT_EQ(::chmod(Pfadbytes(ein).constData(), 0644), 0);
-    }
-
-    QString Pfad(const QString& name) const { return tmp.filePath(name); }
+    Ausgabepfad() : MitEingabe(100, true) {}
 
     // A whole run into `aus`, answering "Ja" if asked; returns the messages shown.
     std::vector<Meldung> Starte(const QString& aus) {
@@ -47,9 +35,6 @@ protected:
                               "Es wurde nichts geschrieben.")
             .arg(aus, grund);
     }
-
-    QTemporaryDir tmp;
-    QString ein;
 };
 
 bool IstRoot() {

@@ -1,9 +1,15 @@
-// Helpers for tests of conversion runs on real files: a window that only holds the two paths,
-// reading files back, listing a directory with its hidden entries, mounting small file
-// systems of their own, and running a case as a user without the rights of root.
+// Helpers for tests of conversion runs on real files: the fixture of a run, a window that only
+// holds the two paths, a progress display that acts in the middle of a run, reading files and
+// their attributes back, listing a directory with its hidden entries, mounting small file
+// systems of their own, running a case as a user without the rights of root, and a conversion
+// in a child process stopped in the middle.
 #pragma once
 
+#include "Dateivergleich.h"
+#include "Doubles.h"
 #include "Konvertierungslauf.h"
+#include "PosixDateisystem.h"
+#include "Testdaten.h"
 
 #include <gtest/gtest.h>
 
@@ -12,34 +18,57 @@
 #include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
+#include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <grp.h>
+#include <initializer_list>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
-// The two paths of a run, as the window would show them.
+// The two paths of a run, as the window would show them, and how often the run refreshed the
+// output side, with how many messages `meldungen` (if set) had shown by then.
 class Fenster final : public Konvertierungsfenster {
 public:
     QString eingabe;
     QString ausgabe;
+    int aktualisiert = 0;
+    std::size_t meldungenVorAktualisierung = 0;
+    const AufzeichnendeMeldungen* meldungen = nullptr;
+
     QString Eingabepfad() const override { return eingabe; }
     QString Ausgabepfad() const override { return ausgabe; }
-    void AktualisiereAusgabeseite() override {}
+    void AktualisiereAusgabeseite() override {
+        ++aktualisiert;
+        if (meldungen != nullptr)
+            meldungenVorAktualisierung = meldungen->meldungen.size();
+    }
 };
 
-inline QByteArray Lies(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
+// Calls `waehrend` at the first progress report of a run, in the middle of the conversion.
+class Zwischendurch final : public Fortschrittsanzeige {
+public:
+    std::function<void()> waehrend;
+    bool Melde(std::uint64_t, std::uint64_t) override {
+        if (waehrend) {
+            waehrend();
+            waehrend = nullptr;
+        }
+        return true;
+    }
+    void Schliesse() override {}
+};
 
 inline QByteArray Pruefsumme(const QString& pfad) {
     return QCryptographicHash::hash(Lies(pfad), QCryptographicHash::Sha256);
@@ -79,6 +108,42 @@ inline QByteArray Pfadbytes(const QString& pfad) {
     return QFile::encodeName(pfad);
 }
 
+// The stat of the file `pfad`, and a failure if there is none.
+inline struct stat Stand(const QString& pfad) {
+    struct stat st {};
+    EXPECT_EQ(::stat(Pfadbytes(pfad).constData(), &st), 0) << pfad.toStdString();
+    return st;
+}
+
+// The extended attribute `name` of the file `pfad`, or "<keins>".
+inline QByteArray Attribut(const QString& pfad, const char* name) {
+    QByteArray wert(4096, '\0');
+    const ssize_t n = ::getxattr(Pfadbytes(pfad).constData(), name, wert.data(), 4096);
+    return n < 0 ? QByteArray("<keins>") : wert.left(n);
+}
+
+// The ACL of the file `pfad` in the kernel's form, or "<keins>".
+inline QByteArray Acl(const QString& pfad) {
+    return Attribut(pfad, "system.posix_acl_access");
+}
+
+// An ACL in the kernel's form from entries of kind, rights and id.
+inline QByteArray AclAus(std::initializer_list<std::array<std::uint32_t, 3>> eintraege) {
+    const std::uint32_t version = 2;
+    QByteArray acl(reinterpret_cast<const char*>(&version), sizeof version);
+    for (const auto& [art, rechte, id] : eintraege) {
+        const std::uint16_t a = static_cast<std::uint16_t>(art);
+        const std::uint16_t r = static_cast<std::uint16_t>(rechte);
+        acl.append(reinterpret_cast<const char*>(&a), 2);
+        acl.append(reinterpret_cast<const char*>(&r), 2);
+        acl.append(reinterpret_cast<const char*>(&id), 4);
+    }
+    return acl;
+}
+
+// The id of an ACL entry that names no user or group (owner, group, mask, others).
+inline constexpr std::uint32_t KeineId = 0xFFFFFFFF;
+
 // The user a case runs as when it needs one without the rights of root.
 inline constexpr uid_t Niemand = 65534;
 
@@ -100,6 +165,72 @@ inline void AlsNutzer(const std::function<void()>& fall) {
     ASSERT_EQ(::waitpid(kind, &status, 0), kind);
     ASSERT_TRUE(WIFEXITED(status)) << "Kind endete durch Signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "der Fall als Nutzer " << Niemand << " schlug fehl";
+}
+
+// Runs `lauf` in a child process, which calls the function it is given at the point where it is
+// to stop; once the child stands there, sends it `signal` (none if 0) and lets it go on.
+// Returns the child's wait status: ended by the signal, or the exit code that `lauf` returned.
+inline int StoereKind(const std::function<int(const std::function<void()>& halt)>& lauf,
+                      int signal) {
+    int mitten[2];
+    int weiter[2];
+    EXPECT_EQ(::pipe(mitten), 0);
+    EXPECT_EQ(::pipe(weiter), 0);
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        // Only the parent's end keeps the way on closed.
+        ::close(weiter[1]);
+        ::close(mitten[0]);
+        ::_exit(lauf([&] {
+            char c = 'x';
+            [[maybe_unused]] const auto n = ::write(mitten[1], &c, 1);
+            // Until the parent closes its end; a signal that only waits interrupts the read.
+            while (::read(weiter[0], &c, 1) < 0 && errno == EINTR) {
+            }
+        }));
+    }
+    ::close(mitten[1]);
+    ::close(weiter[0]);
+    if (kind < 0) {
+        ADD_FAILURE() << "kein Kindprozess: " << std::strerror(errno);
+        ::close(mitten[0]);
+        ::close(weiter[1]);
+        return -1;
+    }
+    char c = 0;
+    EXPECT_EQ(::read(mitten[0], &c, 1), 1) << "das Kind endete, bevor es anhielt";
+    if (signal != 0)
+        ::kill(kind, signal);
+    ::close(weiter[1]); // a child still alive goes on
+    int status = 0;
+    EXPECT_EQ(::waitpid(kind, &status, 0), kind);
+    ::close(mitten[0]);
+    return status;
+}
+
+// Runs a conversion of `ein` into `aus` that may replace a file there in a child that stops
+// at its `bericht`-th progress report, in the middle of writing, and is sent `signal` there
+// (which it was started to ignore, if `ignoriert`). Returns how the child ended: killed, or
+// its exit code 0 for a complete conversion.
+inline int StoereMittenImSchreiben(const QString& ein, const QString& aus, int signal,
+                                   int bericht = 2, bool ignoriert = false) {
+    return StoereKind(
+        [&](const std::function<void()>& halt) {
+            if (ignoriert)
+                ::signal(signal, SIG_IGN);
+            int berichte = 0;
+            PosixDateisystem echt;
+            const Konvertierungsergebnis e = KonvertiereDatei(
+                echt, ein, aus,
+                [&](std::uint64_t, std::uint64_t) {
+                    if (++berichte == bericht)
+                        halt();
+                    return true;
+                },
+                [] { return true; });
+            return e.art == Konvertierungsergebnis::Art::Fertig ? 0 : 1;
+        },
+        signal);
 }
 
 // A file system mounted for one test and taken away at its end. Tests that use one need a
@@ -243,3 +374,91 @@ private:
             GTEST_SKIP() << "nicht einhängbar: " << (einhaengung).grund;                           \
         }                                                                                          \
     } while (false)
+
+// A temporary directory for one case.
+template <class Basis = testing::Test> class Testverzeichnis : public Basis {
+protected:
+    void SetUp() override { ASSERT_TRUE(tmp.isValid()); }
+
+    QString Pfad(const QString& name) const { return tmp.filePath(name); }
+
+    QTemporaryDir tmp;
+};
+
+// The fixture of a conversion run on real files: a temporary directory, the window with the
+// two paths, the message boxes and the file system of the run.
+template <class Dateien = PosixDateisystem, class Basis = testing::Test>
+class Laufumgebung : public Testverzeichnis<Basis> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Testverzeichnis<Basis>::SetUp());
+        fenster.meldungen = &meldungen;
+    }
+
+    // A run from `eingabe` into `aus`, with the messages and answers as they stand.
+    void Starte(const QString& eingabe, const QString& aus,
+                Fortschrittsanzeige* anzeige = nullptr) {
+        fenster.eingabe = eingabe;
+        fenster.ausgabe = aus;
+        FuehreKonvertierungAus(fenster, meldungen, dateien, anzeige);
+    }
+
+    // The run ended with the closing message, after the question if one was scripted.
+    void ErwarteBeendet() {
+        ASSERT_FALSE(meldungen.meldungen.empty());
+        EXPECT_EQ(meldungen.meldungen.back().prompt, Texte::Beendet);
+        EXPECT_EQ(meldungen.unerwartet, 0);
+    }
+
+    Fenster fenster;
+    AufzeichnendeMeldungen meldungen;
+    Dateien dateien;
+};
+
+// `Umgebung` (a temporary directory, with or without a run) with the route file `ein` in it.
+template <class Umgebung = Laufumgebung<>> class MitEingabe : public Umgebung {
+protected:
+    // An input of at least `groesse` bytes; `offen`: the directory and the input are open to
+    // other users, for cases that run as one.
+    explicit MitEingabe(qsizetype groesse, bool offen = false) : groesse_(groesse), offen_(offen) {}
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Umgebung::SetUp());
+        if (offen_) {
+            ASSERT_EQ(::chmod(Pfadbytes(this->tmp.path()).constData(), 0777), 0);
+        }
+        ein = this->Pfad(QStringLiteral("ein.rte"));
+        ASSERT_NO_FATAL_FAILURE(SchreibeDatei(ein, Routendatei(groesse_)));
+        if (offen_) {
+            ASSERT_EQ(::chmod(Pfadbytes(ein).constData(), 0644), 0);
+        }
+    }
+
+    // A run from `ein` into `aus`.
+    void Starte(const QString& aus, Fortschrittsanzeige* anzeige = nullptr) {
+        Umgebung::Starte(ein, aus, anzeige);
+    }
+
+    // A run from `ein` into `aus` of its own: the messages of earlier runs are forgotten, and
+    // the question, if asked, is answered "Ja".
+    void StarteMitJa(const QString& aus) {
+        this->meldungen.meldungen.clear();
+        this->meldungen.antworten = {AntwortJa};
+        Starte(aus);
+    }
+
+    // What `ein` converts to.
+    QByteArray Erwartet() const { return KonvertierteRoute(Lies(ein)); }
+
+    QString ein;
+
+private:
+    qsizetype groesse_;
+    bool offen_;
+};
+
+// The fixture of the tests of replacing an output: an input of 3 MiB, open to other users.
+class Ersetzen : public MitEingabe<> {
+protected:
+    Ersetzen() : MitEingabe(3 << 20, true) {}
+};

@@ -1,8 +1,6 @@
 // Tests of the conversion run: reference files, checks, questions and messages.
-#include "Konvertierungslauf.h"
+#include "Dateihilfen.h"
 #include "Dateitexte.h"
-#include "Dateivergleich.h"
-#include "Doubles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,58 +17,14 @@
 
 namespace {
 
-class FakeFenster final : public Konvertierungsfenster {
-public:
-    QString eingabe;
-    QString ausgabe;
-    int aktualisiert = 0;
-    std::size_t meldungenVorAktualisierung = 0;
-    const AufzeichnendeMeldungen* meldungen = nullptr;
-
-    QString Eingabepfad() const override { return eingabe; }
-    QString Ausgabepfad() const override { return ausgabe; }
-    void AktualisiereAusgabeseite() override {
-        ++aktualisiert;
-        meldungenVorAktualisierung = meldungen->meldungen.size();
-    }
-};
-
-QByteArray Lies(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<fehlt>");
-}
-
-QByteArray Testdatei(const char* name) {
-    return Lies(QStringLiteral(KONV_TESTDATEN "/") + QString::fromUtf8(name));
-}
-
-class Lauf : public testing::Test {
+class Lauf : public Laufumgebung<ProtokollDateisystem> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
-        fenster.meldungen = &meldungen;
-    }
-
-    QString Pfad(const QString& name) const { return tmp.filePath(name); }
-
     void Schreibe(const QString& name, const QByteArray& inhalt) const {
-        QFile f(Pfad(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        ASSERT_EQ(f.write(inhalt), inhalt.size());
-    }
-
-    void Starte(const QString& ein, const QString& aus) {
-        fenster.eingabe = ein;
-        fenster.ausgabe = aus;
-        FuehreKonvertierungAus(fenster, meldungen, dateien);
+        SchreibeDatei(Pfad(name), inhalt);
     }
 
     // Every entry of the temporary directory, hidden ones included.
-    QStringList Eintraege() const {
-        return QDir(tmp.path())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                       QDir::Name);
-    }
+    QStringList Eintraege() const { return ::Eintraege(tmp.path()); }
 
     bool DateienGeoeffnet() const {
         return dateien.aufrufe.contains(QStringLiteral("OeffneEingabe")) ||
@@ -93,11 +47,6 @@ protected:
         EXPECT_EQ(fenster.aktualisiert, 1);
         EXPECT_EQ(fenster.meldungenVorAktualisierung, 0u);
     }
-
-    QTemporaryDir tmp;
-    FakeFenster fenster;
-    AufzeichnendeMeldungen meldungen;
-    ProtokollDateisystem dateien;
 };
 
 TEST_F(Lauf, KonvertiertReferenzdateienByteFuerByte) {
@@ -106,12 +55,12 @@ TEST_F(Lauf, KonvertiertReferenzdateienByteFuerByte) {
         meldungen.meldungen.clear();
         fenster.aktualisiert = 0;
         const QString ein = QStringLiteral("%1.rte").arg(QString::fromUtf8(name));
-        Schreibe(ein, Testdatei((std::string(name) + ".rte").c_str()));
+        Schreibe(ein, Testdatei(QString::fromUtf8(name) + QStringLiteral(".rte")));
         const QString aus = QStringLiteral("aus-%1.rte").arg(QString::fromUtf8(name));
         Starte(Pfad(ein), Pfad(aus));
         ErwarteBeendet();
-        EXPECT_EQ(Lies(Pfad(aus)), Testdatei((std::string(name) + ".kelro6").c_str()));
-        EXPECT_EQ(Lies(Pfad(ein)), Testdatei((std::string(name) + ".rte").c_str()));
+        EXPECT_EQ(Lies(Pfad(aus)), Testdatei(QString::fromUtf8(name) + QStringLiteral(".kelro6")));
+        EXPECT_EQ(Lies(Pfad(ein)), Testdatei(QString::fromUtf8(name) + QStringLiteral(".rte")));
     }
     EXPECT_EQ(meldungen.unerwartet, 0);
 }

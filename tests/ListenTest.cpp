@@ -297,12 +297,7 @@ private slots:
     void namenDieKeinUtf8SindBleibenUnterscheidbar() {
         const QByteArray alt = PfadBytes(Pfad(QStringLiteral("daten"))) + "/Alt\xFC";
         QCOMPARE(::mkdir(alt.constData(), 0755), 0);
-        const QByteArray namen[] = {"St\xE4"
-                                    "dte.rte",
-                                    "St\xFC"
-                                    "dte.rte",
-                                    "St\xC3\xA4"
-                                    "dte.rte"};
+        const auto& namen = FremdeNamen;
         for (const QByteArray& name : namen) {
             const int fd = ::open((alt + '/' + name).constData(), O_WRONLY | O_CREAT, 0644);
             QVERIFY(fd >= 0);

@@ -3,9 +3,6 @@
 // refusal where the property can be held is an error; an owner it has already is not given.
 
 #include "Dateihilfen.h"
-#include "Doubles.h"
-#include "Konvertierungslauf.h"
-#include "PosixDateisystem.h"
 #include "Systemeingriff.h"
 
 #include <gtest/gtest.h>
@@ -16,29 +13,9 @@
 
 namespace {
 
-class Metadaten : public testing::Test {
+class Metadaten : public MitEingabe<> {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
-        ein = tmp.filePath(QStringLiteral("ein.rte"));
-        SchreibeDatei(ein, Routendatei(64 << 10));
-    }
-
-    void Starte(const QString& aus) {
-        meldungen.meldungen.clear();
-        meldungen.antworten = {AntwortJa};
-        fenster.eingabe = ein;
-        fenster.ausgabe = aus;
-        FuehreKonvertierungAus(fenster, meldungen, dateien);
-    }
-
-    QByteArray Erwartet() const { return KonvertierteRoute(Lies(ein)); }
-
-    QTemporaryDir tmp;
-    QString ein;
-    Fenster fenster;
-    AufzeichnendeMeldungen meldungen;
-    PosixDateisystem dateien;
+    Metadaten() : MitEingabe(64 << 10) {}
 };
 
 // A property the file system cannot hold at all cannot be widened either: new and replaced
@@ -67,11 +44,7 @@ TEST_F(Metadaten, NichtHaltbareEigenschaftenHaltenNichtAuf) {
                     ASSERT_EQ(::chown(a.constData(), 1234, 1234), 0);
                 }
             }
-            {
-                const eingriff::Ende ende;
-                eingriff::Setze(fall.aufruf, fall.fehler);
-                Starte(aus);
-            }
+            eingriff::MitFehler(fall.aufruf, fall.fehler, [&] { StarteMitJa(aus); });
             ASSERT_FALSE(meldungen.meldungen.empty());
             EXPECT_EQ(meldungen.meldungen.back().prompt, Texte::Beendet);
             EXPECT_TRUE(Lies(aus) == Erwartet());
@@ -86,11 +59,7 @@ TEST_F(Metadaten, VerweigerteEigenschaftIstEinFehler) {
         const QString aus = tmp.filePath(QString::fromUtf8(aufruf));
         SchreibeDatei(aus, "alter Inhalt");
         ASSERT_EQ(::setxattr(Pfadbytes(aus).constData(), "user.notiz", "Tour 7", 6, 0), 0);
-        {
-            const eingriff::Ende ende;
-            eingriff::Setze(aufruf, EPERM);
-            Starte(aus);
-        }
+        eingriff::MitFehler(aufruf, EPERM, [&] { StarteMitJa(aus); });
         ASSERT_EQ(meldungen.meldungen.size(), 2u);
         EXPECT_EQ(meldungen.meldungen[1].prompt,
                   QStringLiteral("Die Ausgabedatei „%1“ kann nicht geschrieben werden:\nZugriff "
@@ -115,7 +84,7 @@ TEST_F(Metadaten, SicherheitsattributBleibtBeimUeberschreibenAmOrt) {
     struct stat vorher {};
     ASSERT_EQ(::stat(Pfadbytes(aus).constData(), &vorher), 0);
     AlsNutzer([&] {
-        Starte(aus);
+        StarteMitJa(aus);
         ASSERT_FALSE(meldungen.meldungen.empty());
         EXPECT_EQ(meldungen.meldungen.back().prompt, Texte::Beendet);
         EXPECT_EQ(Lies(aus), Erwartet());
@@ -138,11 +107,7 @@ TEST_F(Metadaten, VorhandenerBesitzerWirdNichtGegeben) {
     SchreibeDatei(aus, "alter Inhalt");
     struct stat vorher {};
     ASSERT_EQ(::stat(Pfadbytes(aus).constData(), &vorher), 0);
-    {
-        const eingriff::Ende ende;
-        eingriff::Setze("fchown", EPERM);
-        Starte(aus);
-    }
+    eingriff::MitFehler("fchown", EPERM, [&] { StarteMitJa(aus); });
     ASSERT_FALSE(meldungen.meldungen.empty());
     EXPECT_EQ(meldungen.meldungen.back().prompt, Texte::Beendet);
     EXPECT_TRUE(Lies(aus) == Erwartet());

@@ -1,6 +1,7 @@
 // Tests of names as text: decoding with the bytes that are no UTF-8 kept, back to the same
 // bytes, and the form in which such names are shown.
 #include "Pfadtext.h"
+#include "Testdaten.h"
 
 #include <gtest/gtest.h>
 
@@ -93,12 +94,7 @@ TEST(Pfadtext, JedeBytefolgeKommtUnveraendertZurueck) {
 
 // Two names that differ only in bytes that are no UTF-8 stay two names, as text and as shown.
 TEST(Pfadtext, FremdeBytesBleibenUnterscheidbar) {
-    const QByteArray namen[] = {"St\xE4"
-                                "dte.rte",
-                                "St\xFC"
-                                "dte.rte",
-                                "St\xC3\xA4"
-                                "dte.rte"};
+    const auto& namen = FremdeNamen;
     for (const QByteArray& a : namen) {
         for (const QByteArray& b : namen) {
             if (a == b)

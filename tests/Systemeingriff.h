@@ -1,12 +1,16 @@
-// Making one system call of the file layer fail on purpose, for the one test program that
-// includes this header: its own definitions of these calls take the place of the C library's
-// and pass every call on to the kernel, except those chosen to fail.
+// Making one system call of the file layer fail, or stop a run, on purpose, for the one test
+// program that includes this header: its own definitions of these calls take the place of the
+// C library's and pass every call on to the kernel, except those chosen to fail.
 #pragma once
 
+#include "Dateihilfen.h"
+
 #include <cerrno>
+#include <functional>
 #include <string>
 #include <sys/syscall.h>
 #include <sys/types.h>
+#include <thread>
 #include <unistd.h>
 
 namespace eingriff {
@@ -39,32 +43,108 @@ inline bool Trifft(const char* name) {
 struct Ende {
     ~Ende() { Aus(); }
 };
+
+// Calls `lauf` while the n-th and every later call of `name` fails with `f`.
+inline void MitFehler(const char* name, int f, int n, const std::function<void()>& lauf) {
+    const Ende ende;
+    Setze(name, f, n);
+    lauf();
+}
+
+inline void MitFehler(const char* name, int f, const std::function<void()>& lauf) {
+    MitFehler(name, f, 1, lauf);
+}
+
+inline std::string haltAufruf; // the call before which `halt` is called; empty: none
+inline int haltBei = 1;        // at its haltBei-th call, counted from Halte
+inline int haltAufrufe = 0;
+inline std::function<void()> halt;
+
+// From now on `wobei` is called before the n-th call of `name` goes to the kernel.
+inline void Halte(const char* name, int n, std::function<void()> wobei) {
+    haltAufruf = name;
+    haltBei = n;
+    haltAufrufe = 0;
+    halt = std::move(wobei);
+}
+
+// Called by every call here before it fails or goes on.
+inline void Vorher(const char* name) {
+    if (halt && haltAufruf == name && ++haltAufrufe == haltBei)
+        halt();
+}
+
+// True, with errno set, if this call of `name` is to fail.
+inline bool Scheitert(const char* name) {
+    Vorher(name);
+    return Trifft(name);
+}
 } // namespace eingriff
 
 extern "C" {
 int fchmod(int fd, mode_t modus) noexcept {
-    return eingriff::Trifft("fchmod") ? -1 : static_cast<int>(::syscall(SYS_fchmod, fd, modus));
+    return eingriff::Scheitert("fchmod") ? -1 : static_cast<int>(::syscall(SYS_fchmod, fd, modus));
 }
 int fchown(int fd, uid_t uid, gid_t gid) noexcept {
-    return eingriff::Trifft("fchown") ? -1 : static_cast<int>(::syscall(SYS_fchown, fd, uid, gid));
+    return eingriff::Scheitert("fchown") ? -1
+                                         : static_cast<int>(::syscall(SYS_fchown, fd, uid, gid));
 }
 int fsetxattr(int fd, const char* name, const void* wert, size_t laenge, int flags) noexcept {
-    return eingriff::Trifft("fsetxattr")
+    return eingriff::Scheitert("fsetxattr")
                ? -1
                : static_cast<int>(::syscall(SYS_fsetxattr, fd, name, wert, laenge, flags));
 }
 int fallocate(int fd, int art, off_t von, off_t laenge) {
-    return eingriff::Trifft("fallocate")
+    return eingriff::Scheitert("fallocate")
                ? -1
                : static_cast<int>(::syscall(SYS_fallocate, fd, art, von, laenge));
 }
 int fdatasync(int fd) {
-    return eingriff::Trifft("fdatasync") ? -1 : static_cast<int>(::syscall(SYS_fdatasync, fd));
+    return eingriff::Scheitert("fdatasync") ? -1 : static_cast<int>(::syscall(SYS_fdatasync, fd));
 }
 ssize_t copy_file_range(int von, loff_t* vonPos, int nach, loff_t* nachPos, size_t laenge,
                         unsigned int flags) {
-    return eingriff::Trifft("copy_file_range")
+    return eingriff::Scheitert("copy_file_range")
                ? -1
                : ::syscall(SYS_copy_file_range, von, vonPos, nach, nachPos, laenge, flags);
 }
+}
+
+// Runs a conversion into `aus`, which must be rewritten in place, in a child; when the copy
+// back into `aus` has begun (its second copy_file_range), calls `dort` in the child, sends it
+// `signal` (none if 0) and lets it go on. With `andererFaden`, the signal is taken by another
+// thread of the child, as in a program with threads. Returns how the child ended: killed, or
+// its exit code 0 for a complete conversion.
+inline int StoereBeimZurueckkopieren(const QString& ein, const QString& aus, int signal,
+                                     const std::function<void()>& dort = {},
+                                     bool andererFaden = false) {
+    return StoereKind(
+        [&](const std::function<void()>& halt) {
+            if (andererFaden) {
+                // A thread that waits for good and takes the signals the converting one blocks.
+                int nie[2];
+                if (::pipe(nie) != 0)
+                    return 3;
+                std::thread([lesen = nie[0]] {
+                    char c = 0;
+                    for (;;)
+                        [[maybe_unused]] auto n = ::read(lesen, &c, 1);
+                }).detach();
+                sigset_t signale;
+                ::sigemptyset(&signale);
+                for (const int s : {SIGTERM, SIGINT, SIGHUP})
+                    ::sigaddset(&signale, s);
+                ::pthread_sigmask(SIG_BLOCK, &signale, nullptr);
+            }
+            eingriff::Halte("copy_file_range", 2, [&] {
+                if (dort)
+                    dort();
+                halt();
+            });
+            PosixDateisystem echt;
+            const Konvertierungsergebnis e =
+                KonvertiereDatei(echt, ein, aus, {}, [] { return true; });
+            return e.art == Konvertierungsergebnis::Art::Fertig ? 0 : 1;
+        },
+        signal);
 }

@@ -4,6 +4,7 @@
 
 #include "Anwendung.h"
 #include "Hauptmaske.h"
+#include "Testdaten.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,11 +27,6 @@ void Pruefe(bool bedingung, const char* was) {
         std::fprintf(stderr, "FEHLER: %s\n", was);
         ++fehler;
     }
-}
-
-QByteArray Lies(const QString& pfad) {
-    QFile datei(pfad);
-    return datei.open(QIODevice::ReadOnly) ? datei.readAll() : QByteArray();
 }
 
 // Answers every message box with its default button, once it is shown, and keeps its texts.
@@ -83,7 +79,7 @@ int main(int argc, char* argv[]) {
     Pruefe(beantworter.texte == QStringList{QStringLiteral("Konvertierung beendet")},
            "Text der Schlussmeldung");
     Pruefe(Lies(tmp.filePath(QStringLiteral("ziel/route.rte"))) ==
-               Lies(QStringLiteral(KONV_TESTDATEN "/kelro5-cp1252.kelro6")),
+               Testdatei(QStringLiteral("kelro5-cp1252.kelro6")),
            "Ausgabe gleich der Referenz");
 
     // "Ende" ends the running program.

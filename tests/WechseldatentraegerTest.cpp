@@ -3,9 +3,6 @@
 // output, a replaced one, the longest names, and what a killed run leaves there.
 
 #include "Dateihilfen.h"
-#include "Doubles.h"
-#include "Konvertierungslauf.h"
-#include "PosixDateisystem.h"
 #include "Temporaerdateien.h"
 
 #include <gtest/gtest.h>
@@ -57,44 +54,17 @@ QByteArray Mal(const QByteArray& stueck, int anzahl) {
 // Starts a conversion into `aus` in a child and kills it with SIGKILL in the middle of
 // writing, as a crash or a power cut of the program would.
 void ToeteMittenImSchreiben(const QString& ein, const QString& aus) {
-    int mitten[2];
-    ASSERT_EQ(::pipe(mitten), 0);
-    const pid_t kind = ::fork();
-    ASSERT_GE(kind, 0);
-    if (kind == 0) {
-        ::close(mitten[0]);
-        int berichte = 0;
-        PosixDateisystem echt;
-        KonvertiereDatei(
-            echt, ein, aus,
-            [&](std::uint64_t, std::uint64_t) {
-                if (++berichte == 2) {
-                    char c = 'x';
-                    [[maybe_unused]] const auto n = ::write(mitten[1], &c, 1);
-                    for (;;)
-                        ::pause();
-                }
-                return true;
-            },
-            [] { return true; });
-        ::_exit(1);
-    }
-    ::close(mitten[1]);
-    char c = 0;
-    EXPECT_EQ(::read(mitten[0], &c, 1), 1) << "der Lauf endete, bevor er schrieb";
-    ::close(mitten[0]);
-    ::kill(kind, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    const int status = StoereMittenImSchreiben(ein, aus, SIGKILL);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
-class Wechseldatentraeger : public testing::TestWithParam<Datentraeger> {
+class Wechseldatentraeger
+    : public MitEingabe<Laufumgebung<PosixDateisystem, testing::TestWithParam<Datentraeger>>> {
 protected:
+    Wechseldatentraeger() : MitEingabe(3 << 20) {}
+
     void SetUp() override {
-        ASSERT_TRUE(tmp.isValid());
-        ein = tmp.filePath(QStringLiteral("ein.rte"));
-        SchreibeDatei(ein, Routendatei(3 << 20));
+        ASSERT_NO_FATAL_FAILURE(MitEingabe::SetUp());
         verzeichnis = tmp.filePath(QStringLiteral("stick"));
         switch (GetParam().art) {
         case Art::Fat:
@@ -112,28 +82,14 @@ protected:
 
     QString Auf(const QString& name) const { return verzeichnis + QLatin1Char('/') + name; }
 
+    // A run into `aus` after the messages of earlier runs are forgotten.
     void Starte(const QString& aus) {
-        fenster.eingabe = ein;
-        fenster.ausgabe = aus;
         meldungen.meldungen.clear();
-        FuehreKonvertierungAus(fenster, meldungen, dateien);
+        MitEingabe::Starte(aus);
     }
 
-    void ErwarteBeendet() {
-        ASSERT_FALSE(meldungen.meldungen.empty());
-        EXPECT_EQ(meldungen.meldungen.back().prompt, Texte::Beendet);
-        EXPECT_EQ(meldungen.unerwartet, 0);
-    }
-
-    QByteArray Erwartet() const { return KonvertierteRoute(Lies(ein)); }
-
-    QTemporaryDir tmp;
-    QString ein;
     QString verzeichnis;
     Einhaengung stick;
-    Fenster fenster;
-    AufzeichnendeMeldungen meldungen;
-    PosixDateisystem dateien;
 };
 
 TEST_P(Wechseldatentraeger, NeueAusgabeUndErsetzenNachJa) {

@@ -1,0 +1,145 @@
+// Replacing an output while other programs act: a file put at the output during the run, the
+// chosen directory renamed and its name taken by a link, the input changed while it is read,
+// and a file put under the name of the copy while a file is rewritten in place.
+
+#include "Dateihilfen.h"
+#include "Systemeingriff.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <fcntl.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A file that another program puts at the output during the run is replaced only after the
+// question; "Nein" leaves it as that program wrote it.
+TEST_F(Ersetzen, DateiDieWaehrendDesLaufsEntstehtWirdNurNachJaErsetzt) {
+    for (const int antwort : {AntwortNein, AntwortJa}) {
+        SCOPED_TRACE(antwort == AntwortJa ? "Ja" : "Nein");
+        const QString aus = Pfad(QStringLiteral("aus.rte"));
+        QFile::remove(aus);
+        meldungen.meldungen.clear();
+        meldungen.antworten = {antwort};
+        Zwischendurch anzeige;
+        anzeige.waehrend = [&] { SchreibeDatei(aus, "von einem anderen Programm"); };
+        Starte(aus, &anzeige);
+        ASSERT_GE(meldungen.meldungen.size(), 1u);
+        EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Existiert);
+        if (antwort == AntwortJa) {
+            ErwarteBeendet();
+            EXPECT_EQ(Lies(aus), Erwartet());
+        } else {
+            EXPECT_EQ(meldungen.meldungen.size(), 1u);
+            EXPECT_EQ(Lies(aus), "von einem anderen Programm");
+        }
+        EXPECT_EQ(Eintraege(tmp.path()),
+                  QStringList({QStringLiteral("aus.rte"), QStringLiteral("ein.rte")}));
+    }
+}
+
+// The output goes into the directory the user chose even when that is renamed during the
+// run and a link to another directory takes its name.
+TEST_F(Ersetzen, AusgabeBleibtImGewaehltenVerzeichnis) {
+    ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("ziel"))));
+    ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("fremd"))));
+    SchreibeDatei(Pfad(QStringLiteral("fremd/aus.rte")), "fremde Datei");
+    Zwischendurch anzeige;
+    anzeige.waehrend = [&] {
+        ASSERT_EQ(::rename(Pfadbytes(Pfad(QStringLiteral("ziel"))).constData(),
+                           Pfadbytes(Pfad(QStringLiteral("verschoben"))).constData()),
+                  0);
+        ASSERT_EQ(::symlink("fremd", Pfadbytes(Pfad(QStringLiteral("ziel"))).constData()), 0);
+    };
+    Starte(Pfad(QStringLiteral("ziel/aus.rte")), &anzeige);
+    ErwarteBeendet();
+    EXPECT_EQ(Lies(Pfad(QStringLiteral("verschoben/aus.rte"))), Erwartet());
+    EXPECT_EQ(Lies(Pfad(QStringLiteral("fremd/aus.rte"))), "fremde Datei");
+    EXPECT_EQ(Eintraege(Pfad(QStringLiteral("fremd"))), QStringList({QStringLiteral("aus.rte")}));
+}
+
+// An input that changes while it is read is not converted: the records would match neither
+// its old nor its new version.
+TEST_F(Ersetzen, EingabeDieSichWaehrendDesLesensAendertWirdNichtKonvertiert) {
+    const QString aus = Pfad(QStringLiteral("aus.rte"));
+    const QByteArray original = Lies(ein);
+    const QByteArray a = Pfadbytes(ein);
+    const std::vector<std::pair<const char*, std::function<void()>>> aenderungen = {
+        {"angehängt",
+         [&] {
+             QFile f(ein);
+             f.open(QIODevice::Append);
+             f.write(Routendatei(100));
+         }},
+        {"gekürzt", [&] { ASSERT_EQ(::truncate(a.constData(), 1 << 20), 0); }},
+        {"gleich lang neu geschrieben",
+         [&] {
+             QByteArray anders = original;
+             anders.replace("Berlin", "Bremen");
+             QFile f(ein);
+             f.open(QIODevice::ReadWrite);
+             f.write(anders);
+         }},
+        {"gleich lang neu geschrieben, Zeit zurückgesetzt",
+         [&] {
+             QByteArray anders = original;
+             anders.replace("Berlin", "Bremen");
+             QFile f(ein);
+             f.open(QIODevice::ReadWrite);
+             f.write(anders);
+             f.close();
+             const timespec zurueck[2] = {{1000000000, 0}, {1000000000, 0}};
+             ASSERT_EQ(::utimensat(AT_FDCWD, a.constData(), zurueck, 0), 0);
+         }},
+    };
+    for (const auto& [name, aendere] : aenderungen) {
+        SCOPED_TRACE(name);
+        SchreibeDatei(ein, original);
+        // An old time stamp, so that the change gives a new one even on a coarse clock.
+        const timespec alt[2] = {{1000000000, 0}, {1000000000, 0}};
+        ASSERT_EQ(::utimensat(AT_FDCWD, a.constData(), alt, 0), 0);
+        SchreibeDatei(aus, "alter Inhalt");
+        meldungen.meldungen.clear();
+        meldungen.antworten = {AntwortJa};
+        Zwischendurch anzeige;
+        anzeige.waehrend = aendere;
+        Starte(aus, &anzeige);
+        ASSERT_EQ(meldungen.meldungen.size(), 2u);
+        EXPECT_EQ(meldungen.meldungen[1].prompt,
+                  QStringLiteral("Die Eingabedatei „%1“ wurde während der Konvertierung "
+                                 "verändert. Bitte konvertieren Sie sie erneut, wenn sie fertig "
+                                 "gespeichert ist.\n\nEs wurde nichts geschrieben; eine "
+                                 "vorhandene Ausgabedatei ist unverändert.")
+                      .arg(ein));
+        EXPECT_EQ(Lies(aus), "alter Inhalt");
+        EXPECT_EQ(Eintraege(tmp.path()),
+                  QStringList({QStringLiteral("aus.rte"), QStringLiteral("ein.rte")}));
+    }
+}
+
+// A file that another program puts at NAME.neu while the file is rewritten in place is not
+// the run's copy: it stays.
+TEST_F(Ersetzen, FremdeDateiUnterDemNamenDerKopieBleibt) {
+    const QString aus = Pfad(QStringLiteral("aus.rte"));
+    const QString kopie = aus + QStringLiteral(".neu");
+    const QString fremd = Pfad(QStringLiteral("fremd"));
+    SchreibeDatei(aus, "alter Inhalt");
+    ASSERT_EQ(::link(Pfadbytes(aus).constData(),
+                     Pfadbytes(Pfad(QStringLiteral("zweiter.rte"))).constData()),
+              0);
+    SchreibeDatei(fremd, "von einem anderen Programm");
+    const int status = StoereBeimZurueckkopieren(
+        ein, aus, 0, [&] { ::rename(Pfadbytes(fremd).constData(), Pfadbytes(kopie).constData()); });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(Lies(aus) == Erwartet());
+    EXPECT_EQ(Lies(kopie), "von einem anderen Programm");
+    EXPECT_EQ(Eintraege(tmp.path()),
+              QStringList({QStringLiteral("aus.rte"), QStringLiteral("aus.rte.neu"),
+                           QStringLiteral("ein.rte"), QStringLiteral("zweiter.rte")}));
+}
+
+} // namespace

@@ -1,0 +1,319 @@
+// Conversions started from the main window: with the mouse and with the keyboard alone, an input
+// gone before the start, names that are no UTF-8, the progress of a long run and its
+// cancelling, and the message boxes a run shows.
+#include "Fortschrittsdialog.h"
+#include "Pfadtext.h"
+#include "QtHilfen.h"
+#include "QtMeldungen.h"
+
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScopeGuard>
+
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+class HauptmaskeKonvertierungTest : public Hauptmaskenumgebung {
+    Q_OBJECT
+
+private:
+    // A route file of at least `mindestens` bytes, gross.rte, long enough to show progress,
+    // and an old output unter/gross.rte ("alt"). Returns the route, empty if not written.
+    QByteArray LangerLauf(qsizetype mindestens) const {
+        QByteArray gross;
+        while (gross.size() < mindestens)
+            gross += "1|2|3|4|5|6|7|8|9|10|11|Feld zwölf|Feld dreizehn|14\r\n";
+        if (!LegeAn(Routen() + QStringLiteral("/gross.rte"), gross) ||
+            !LegeAn(Routen() + QStringLiteral("/unter/gross.rte"), "alt"))
+            return {};
+        return gross;
+    }
+
+private slots:
+    void ganzeKonvertierungNurMitDemFenster() {
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("x.rte")));
+        QVERIFY(Doppelklick(f_->Dir2, QStringLiteral("unter")));
+        QVERIFY(Zeilen(f_->File2).isEmpty());
+        QTest::mouseClick(f_->Command2, Qt::LeftButton);
+        QCOMPARE(meldungen_.meldungen.size(), 1u);
+        QCOMPARE(meldungen_.meldungen[0].prompt, QStringLiteral("Konvertierung beendet"));
+        QCOMPARE(meldungen_.meldungen[0].titel, QStringLiteral("Ende Konvertierung"));
+        QCOMPARE(Lies(Routen() + QStringLiteral("/unter/x.rte")),
+                 Testdatei(QStringLiteral("kelro5-cp1252.kelro6")));
+        QCOMPARE(Zeilen(f_->File2), QStringList({QStringLiteral("x.rte")}));
+
+        // A second run on the same paths finds the file and asks; "Nein" leaves it.
+        meldungen_.antworten = {AntwortNein};
+        QTest::mouseClick(f_->Command2, Qt::LeftButton);
+        QCOMPARE(meldungen_.meldungen.size(), 2u);
+        QCOMPARE(meldungen_.meldungen[1].prompt,
+                 QStringLiteral("Ausgabedatei existiert bereits. Überschreiben?"));
+        QCOMPARE(meldungen_.meldungen[1].stil, StilJaNein);
+        QCOMPARE(Lies(Routen() + QStringLiteral("/unter/x.rte")),
+                 Testdatei(QStringLiteral("kelro5-cp1252.kelro6")));
+        QCOMPARE(meldungen_.unerwartet, 0);
+    }
+
+    // The chosen file gone before "Konvertiere": a German message, and the window goes on.
+    void eingabeVerschwindetVorDemKonvertieren() {
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("x.rte")));
+        QVERIFY(Doppelklick(f_->Dir2, QStringLiteral("unter")));
+        QVERIFY(QFile::remove(Routen() + QStringLiteral("/x.rte")));
+        QTest::mouseClick(f_->Command2, Qt::LeftButton);
+        QCOMPARE(meldungen_.meldungen.size(), 1u);
+        QCOMPARE(meldungen_.meldungen[0].prompt,
+                 QStringLiteral("Die Eingabedatei „%1/x.rte“ kann nicht gelesen werden:\n"
+                                "Datei oder Verzeichnis nicht gefunden\n\nEs wurde nichts "
+                                "geschrieben; eine vorhandene Ausgabedatei ist unverändert.")
+                     .arg(Routen()));
+        QVERIFY(QDir(Routen() + QStringLiteral("/unter"))
+                    .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+        f_->File1->refresh();
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("y.RTE")));
+        QCOMPARE(f_->lbausgabepfad->caption(), Routen() + QStringLiteral("/unter/y.RTE"));
+        QTest::mouseClick(f_->Command2, Qt::LeftButton);
+        QCOMPARE(meldungen_.meldungen.size(), 2u);
+        QCOMPARE(meldungen_.meldungen[1].prompt, QStringLiteral("Konvertierung beendet"));
+    }
+
+    void konvertierungNurMitDerTastatur() {
+        QApplication::setActiveWindow(f_.get());
+        QVERIFY(QTest::qWaitForWindowActive(f_.get()));
+        QTest::keyClick(f_->Dir1, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), f_->File1);
+        QTest::keyClick(f_->File1, Qt::Key_Down);
+        QTest::keyClick(f_->File1, Qt::Key_Down);
+        QTest::keyClick(f_->File1, Qt::Key_Return);
+        QCOMPARE(f_->lbeingabedatei->caption(), Routen() + QStringLiteral("/y.RTE"));
+        f_->Dir2->setFocus();
+        f_->Dir2->setCurrentItem(Eintrag(f_->Dir2, QStringLiteral("unter")));
+        QTest::keyClick(f_->Dir2, Qt::Key_Return);
+        QCOMPARE(f_->lbausgabepfad->caption(), Routen() + QStringLiteral("/unter/y.RTE"));
+        QTest::keyClick(f_->Command2, Qt::Key_Space);
+        QCOMPARE(meldungen_.meldungen.size(), 1u);
+        QCOMPARE(meldungen_.meldungen[0].prompt, QStringLiteral("Konvertierung beendet"));
+        QCOMPARE(Lies(Routen() + QStringLiteral("/unter/y.RTE")),
+                 Testdatei(QStringLiteral("kelro5-utf8.kelro6")));
+    }
+
+    // Names that are no UTF-8 (a directory and route files named under an old Windows system)
+    // are converted as they are: from the double-click in File1 to the output file every name
+    // keeps its bytes, and the lists show such bytes as "\xE4". Started in such a directory,
+    // the lists are there.
+    void namenDieKeinUtf8SindWerdenKonvertiert() {
+        const auto schreibe = [](const QByteArray& pfad, const QByteArray& inhalt) {
+            const int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+            const bool gut =
+                fd >= 0 && ::write(fd, inhalt.constData(),
+                                   static_cast<std::size_t>(inhalt.size())) == inhalt.size();
+            return fd >= 0 && ::close(fd) == 0 && gut;
+        };
+        const auto lies = [](const QByteArray& pfad) {
+            QByteArray inhalt;
+            const int fd = ::open(pfad.constData(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0)
+                return QByteArray("<fehlt>");
+            char puffer[4096];
+            for (ssize_t n; (n = ::read(fd, puffer, sizeof puffer)) > 0;)
+                inhalt.append(puffer, n);
+            ::close(fd);
+            return inhalt;
+        };
+        const QByteArray alt = PfadBytes(Routen()) + "/Alt\xFC";
+        const QByteArray ziel = alt + "/ziel";
+        const QByteArray staedte = "St\xE4"
+                                   "dte.rte";
+        const QByteArray stuedte = "St\xFC"
+                                   "dte.rte";
+        QCOMPARE(::mkdir(alt.constData(), 0755), 0);
+        const auto aufraeumen = qScopeGuard([&] {
+            QDir::setCurrent(QDir::rootPath());
+            QCOMPARE(std::system(("rm -rf '" + alt.toStdString() + "'").c_str()), 0);
+        });
+        QCOMPARE(::mkdir(ziel.constData(), 0755), 0);
+        QVERIFY(schreibe(alt + '/' + staedte, Testdatei(QStringLiteral("kelro5-cp1252.rte"))));
+        QVERIFY(schreibe(alt + '/' + stuedte, Testdatei(QStringLiteral("kelro5-utf8.rte"))));
+
+        f_->Dir1->refresh();
+        QVERIFY(Doppelklick(f_->Dir1, QStringLiteral("Alt\\xFC")));
+        for (const QString& pfad : {f_->Dir1->path(), f_->File1->path(), f_->Dir2->path()})
+            QCOMPARE(PfadBytes(pfad), alt);
+        QStringList gezeigt = Zeilen(f_->File1);
+        gezeigt.sort();
+        QCOMPARE(gezeigt,
+                 QStringList({QStringLiteral("St\\xE4dte.rte"), QStringLiteral("St\\xFCdte.rte")}));
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("St\\xE4dte.rte")));
+        QCOMPARE(PfadBytes(f_->lbeingabedatei->caption()), alt + '/' + staedte);
+        QVERIFY(Doppelklick(f_->Dir2, QStringLiteral("ziel")));
+        QCOMPARE(PfadBytes(f_->lbausgabepfad->caption()), ziel + '/' + staedte);
+
+        QTest::mouseClick(f_->Command2, Qt::LeftButton);
+        QCOMPARE(meldungen_.meldungen.size(), 1u);
+        QCOMPARE(meldungen_.meldungen[0].prompt, QStringLiteral("Konvertierung beendet"));
+        // The output has the input's name, byte for byte; the other file was not touched.
+        QCOMPARE(lies(ziel + '/' + staedte), Testdatei(QStringLiteral("kelro5-cp1252.kelro6")));
+        QCOMPARE(lies(alt + '/' + stuedte), Testdatei(QStringLiteral("kelro5-utf8.rte")));
+        QCOMPARE(Zeilen(f_->File2), QStringList({QStringLiteral("St\\xE4dte.rte")}));
+
+        f_.reset();
+        QCOMPARE(::chdir(alt.constData()), 0);
+        f_ = std::make_unique<Hauptmaske>(Laufzeitdienste{meldungen_, ende_, dateien_, laufwerke_});
+        f_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f_.get()));
+        QCoreApplication::processEvents();
+        QCOMPARE(meldungen_.meldungen.size(), 1u); // no message about the start
+        for (const QString& pfad :
+             {f_->Dir1->path(), f_->File1->path(), f_->Dir2->path(), f_->File2->path()})
+            QCOMPARE(PfadBytes(pfad), alt);
+        QCOMPARE(Zeilen(f_->File1).size(), 2);
+    }
+
+    // A long run shows its progress; "Abbrechen" ends it like a failure: the old output
+    // stays as it was, nothing else is left, and no closing message follows.
+    void langeKonvertierungLaesstSichAbbrechen() {
+        const QByteArray gross = LangerLauf(4 * 1024 * 1024);
+        QVERIFY(!gross.isEmpty());
+
+        Hauptmaske f({meldungen_, ende_, dateien_, laufwerke_, std::chrono::milliseconds(0)});
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(Doppelklick(f.File1, QStringLiteral("gross.rte")));
+        QVERIFY(Doppelklick(f.Dir2, QStringLiteral("unter")));
+        meldungen_.antworten = {AntwortJa};
+        bool abgebrochen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto* dialog = f.findChild<QProgressDialog*>(QStringLiteral("Fortschritt"));
+            QVERIFY(dialog != nullptr && dialog->isVisible());
+            QVERIFY(dialog->isModal());
+            auto* knopf = dialog->findChild<QPushButton*>();
+            QCOMPARE(knopf->text(), QStringLiteral("Abbrechen"));
+            QTest::mouseClick(knopf, Qt::LeftButton);
+            abgebrochen = true;
+        });
+        QTest::mouseClick(f.Command2, Qt::LeftButton);
+        QVERIFY(abgebrochen);
+        QCOMPARE(meldungen_.meldungen.size(), 1u); // the question only
+        QCOMPARE(Lies(Routen() + QStringLiteral("/unter/gross.rte")), QByteArray("alt"));
+        QCOMPARE(QDir(Routen() + QStringLiteral("/unter")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("gross.rte")}));
+        QVERIFY(f.findChild<QProgressDialog*>() == nullptr);
+
+        // Without cancelling, the long run completes and the dialog goes.
+        meldungen_.meldungen.clear();
+        meldungen_.antworten = {AntwortJa};
+        QTest::mouseClick(f.Command2, Qt::LeftButton);
+        QCOMPARE(meldungen_.meldungen.size(), 2u);
+        QCOMPARE(meldungen_.meldungen[1].prompt, QStringLiteral("Konvertierung beendet"));
+        QCOMPARE(Lies(Routen() + QStringLiteral("/unter/gross.rte")).size(),
+                 gross.count('\n') *
+                     qsizetype(sizeof "[|][0][10]|||Feld zwölf|Feld dreizehn[0]||\r\n" - 1));
+        QVERIFY(f.findChild<QProgressDialog*>() == nullptr);
+    }
+
+    // Escape, and closing the dialog's window, act as "Abbrechen": the run stops, the old
+    // output stays, nothing else is left and no closing message follows.
+    void escapeUndSchliessenBrechenAb() {
+        QVERIFY(!LangerLauf(16 * 1024 * 1024).isEmpty());
+        Hauptmaske f({meldungen_, ende_, dateien_, laufwerke_, std::chrono::milliseconds(0)});
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(Doppelklick(f.File1, QStringLiteral("gross.rte")));
+        QVERIFY(Doppelklick(f.Dir2, QStringLiteral("unter")));
+
+        struct Fall {
+            const char* name;
+            std::function<void(QProgressDialog*)> abbrechen;
+        };
+        const std::vector<Fall> faelle = {
+            {"Escape",
+             [](QProgressDialog* dialog) {
+                 QWidget* fokus = dialog->focusWidget();
+                 QTest::keyClick(fokus != nullptr ? fokus : dialog, Qt::Key_Escape);
+             }},
+            {"Fenster schließen", [](QProgressDialog* dialog) { dialog->close(); }},
+        };
+        for (const Fall& fall : faelle) {
+            meldungen_.meldungen.clear();
+            meldungen_.antworten = {AntwortJa};
+            bool gezeigt = false;
+            QTimer::singleShot(0, this, [&] {
+                auto* dialog = f.findChild<QProgressDialog*>(QStringLiteral("Fortschritt"));
+                QVERIFY(dialog != nullptr && dialog->isVisible());
+                gezeigt = true;
+                fall.abbrechen(dialog);
+            });
+            QTest::mouseClick(f.Command2, Qt::LeftButton);
+            QVERIFY2(gezeigt, fall.name);
+            QCOMPARE(meldungen_.meldungen.size(), 1u); // the question only
+            QCOMPARE(Lies(Routen() + QStringLiteral("/unter/gross.rte")), QByteArray("alt"));
+            QCOMPARE(
+                QDir(Routen() + QStringLiteral("/unter")).entryList(QDir::Files | QDir::Hidden),
+                QStringList({QStringLiteral("gross.rte")}));
+            QVERIFY(f.findChild<QProgressDialog*>() == nullptr);
+        }
+    }
+
+    void kurzeKonvertierungZeigtKeinenFortschritt() {
+        Fortschrittsdialog anzeige(f_.get(), QStringLiteral("x.rte"));
+        for (std::uint64_t i = 1; i <= 10; ++i)
+            QVERIFY(anzeige.Melde(i, 10));
+        QVERIFY(!anzeige.Gezeigt());
+        QVERIFY(f_->findChild<QProgressDialog*>() == nullptr);
+    }
+
+    // Message boxes: J and N answer a question without Alt, Enter takes "Ja", Escape "Nein";
+    // every box opens over the window, centred.
+    void meldungenAntwortenAufBuchstabenUndStehenUeberDemFenster() {
+        QApplication::setActiveWindow(f_.get());
+        QVERIFY(QTest::qWaitForWindowActive(f_.get()));
+        struct Fall {
+            int stil;
+            Qt::Key taste;
+            int antwort;
+        };
+        const Fall faelle[] = {
+            {StilJaNein, Qt::Key_J, AntwortJa},      {StilJaNein, Qt::Key_N, AntwortNein},
+            {StilJaNein, Qt::Key_Return, AntwortJa}, {StilJaNein, Qt::Key_Escape, AntwortNein},
+            {StilOK, Qt::Key_Return, AntwortOK},
+        };
+        // A box without a parent given opens over the active window.
+        for (QWidget* eltern : {static_cast<QWidget*>(f_.get()), static_cast<QWidget*>(nullptr)}) {
+            for (const Fall& fall : faelle) {
+                QtMeldungen echte(eltern);
+                QStringList knoepfe;
+                QWidget* ueber = nullptr;
+                QPoint abstand(1000, 1000);
+                QTimer::singleShot(0, this, [&] {
+                    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                    QVERIFY(box != nullptr);
+                    for (QAbstractButton* knopf : box->buttons())
+                        knoepfe << knopf->text();
+                    ueber = box->parentWidget();
+                    abstand = box->geometry().center() - f_->geometry().center();
+                    QWidget* fokus = box->focusWidget();
+                    QTest::keyClick(fokus != nullptr ? fokus : box, fall.taste);
+                });
+                const auto waechter = Waechter();
+                QCOMPARE(echte.MsgBox(QStringLiteral("Ausgabedatei existiert bereits. "
+                                                     "Überschreiben?"),
+                                      fall.stil, QStringLiteral("Achtung")),
+                         fall.antwort);
+                QCOMPARE(knoepfe, fall.stil == StilJaNein ? QStringList({QStringLiteral("&Ja"),
+                                                                         QStringLiteral("&Nein")})
+                                                          : QStringList({QStringLiteral("OK")}));
+                QCOMPARE(ueber, f_.get());
+                QVERIFY2(std::abs(abstand.x()) <= 2 && std::abs(abstand.y()) <= 2,
+                         qPrintable(QStringLiteral("%1,%2").arg(abstand.x()).arg(abstand.y())));
+            }
+        }
+    }
+};
+
+QTEST_MAIN(HauptmaskeKonvertierungTest)
+#include "HauptmaskeKonvertierungTest.moc"
