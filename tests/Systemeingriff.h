@@ -1,4 +1,4 @@
-// Making one system call of the file layer fail, or stop a run, on purpose, for the one test
+// Making system calls of the file layer fail, or stop a run, on purpose, for the one test
 // program that includes this header: its own definitions of these calls take the place of the
 // C library's and pass every call on to the kernel, except those chosen to fail.
 #pragma once
@@ -17,23 +17,39 @@ namespace eingriff {
 inline std::string aufruf; // the call that fails; empty: none
 inline int fehler = 0;     // with this errno value
 inline int ab = 1;         // from its ab-th call on, counted from Setze
+inline int bis = 0;        // up to its bis-th call (0: every later one)
 inline int aufrufe = 0;
+inline std::string auch; // a second call that fails every time; empty: none
+inline int auchFehler = 0;
 
-// From now on the ab-th and every later call of `name` fails with `f`.
-inline void Setze(const char* name, int f, int n = 1) {
+// From now on the ab-th and every later call of `name` fails with `f` (with `nur`, only the
+// ab-th).
+inline void Setze(const char* name, int f, int n = 1, bool nur = false) {
     aufruf = name;
     fehler = f;
     ab = n;
+    bis = nur ? n : 0;
     aufrufe = 0;
+}
+
+// Besides the call that Setze chose, every call of `name` fails with `f`.
+inline void Auch(const char* name, int f) {
+    auch = name;
+    auchFehler = f;
 }
 
 inline void Aus() {
     aufruf.clear();
+    auch.clear();
 }
 
 // True, with errno set, if this call of `name` is to fail.
 inline bool Trifft(const char* name) {
-    if (aufruf != name || ++aufrufe < ab)
+    if (!auch.empty() && auch == name) {
+        errno = auchFehler;
+        return true;
+    }
+    if (aufruf != name || ++aufrufe < ab || (bis != 0 && aufrufe > bis))
         return false;
     errno = fehler;
     return true;
@@ -101,6 +117,18 @@ int fallocate(int fd, int art, off_t von, off_t laenge) {
 }
 int fdatasync(int fd) {
     return eingriff::Scheitert("fdatasync") ? -1 : static_cast<int>(::syscall(SYS_fdatasync, fd));
+}
+int renameat2(int vonVerzeichnis, const char* von, int nachVerzeichnis, const char* nach,
+              unsigned int flags) noexcept {
+    return eingriff::Scheitert("renameat2")
+               ? -1
+               : static_cast<int>(
+                     ::syscall(SYS_renameat2, vonVerzeichnis, von, nachVerzeichnis, nach, flags));
+}
+int unlinkat(int verzeichnis, const char* name, int flags) noexcept {
+    return eingriff::Scheitert("unlinkat")
+               ? -1
+               : static_cast<int>(::syscall(SYS_unlinkat, verzeichnis, name, flags));
 }
 ssize_t copy_file_range(int von, loff_t* vonPos, int nach, loff_t* nachPos, size_t laenge,
                         unsigned int flags) {
