@@ -4,9 +4,7 @@
 #include <cstring>
 
 std::optional<std::string_view> Spanne(std::string_view eintrag) {
-    constexpr int AnfangNach = 11;
-    constexpr int EndeVor = 13;
-    if (eintrag.size() < static_cast<std::size_t>(EndeVor))
+    if (eintrag.size() < static_cast<std::size_t>(SpanneVor))
         return std::nullopt;
     const char* p = eintrag.data();
     const char* const ende = p + eintrag.size();
@@ -15,9 +13,9 @@ std::optional<std::string_view> Spanne(std::string_view eintrag) {
         p = static_cast<const char*>(std::memchr(p, Trenner, static_cast<std::size_t>(ende - p)));
         if (p == nullptr)
             return std::nullopt;
-        if (n == AnfangNach)
+        if (n == SpanneNach)
             anfang = p + 1;
-        if (n == EndeVor)
+        if (n == SpanneVor)
             return std::string_view(anfang, static_cast<std::size_t>(p - anfang));
         ++p;
     }

@@ -1,4 +1,12 @@
 // The conversion of one route item into one record, and the record's pieces.
+//
+// KonvertiereEintrag is the conversion of one item as it is defined: find the span, put the
+// record together. A whole file is converted by a faster path that does the same work in one
+// pass: ZeilenLeser notes where a line's SpanneNach-th and SpanneVor-th separators stand
+// while it looks for the line's end, and Datensatz puts the record together from that span,
+// exactly as KonvertiereEintrag does. Both take their numbers and pieces from this header;
+// the fuzz targets check the file path against a plain reference and KonvertiereEintrag
+// against the same reference, so the two cannot drift apart.
 #pragma once
 
 #include <cstring>
@@ -10,6 +18,10 @@
 inline constexpr std::string_view Praefix = "[|][0][10]|||";
 inline constexpr std::string_view Suffix = "[0]||";
 inline constexpr char Trenner = '|';
+// The span of an item lies after its 11th separator and before its 13th: fields 12 and 13
+// with the separator between them.
+inline constexpr int SpanneNach = 11;
+inline constexpr int SpanneVor = 13;
 
 // Puts records together, into anything with Platz(n), which returns room for n more bytes.
 // A record is its start, the span (in one piece or in several, as a long line streams past)

@@ -1,4 +1,6 @@
 // Converting a whole file: lines in, records out, the output put in place only when complete.
+// KonvertiereDatei takes three steps, in this order: Oeffne (the input and the output),
+// Uebertrage (every line into its record), Uebernimm (the output in place of the target).
 #include "Konvertierung.h"
 
 #include "KonvertiereEintrag.h"
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string>
 
 namespace {
@@ -18,13 +21,6 @@ constexpr std::string_view Zeilenende = "\r\n";
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
 
 using Art = Konvertierungsergebnis::Art;
-} // namespace
-
-bool IstLeer(std::string_view zeile) {
-    return zeile.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-namespace {
 
 // Collects records until a block is full. Plain bytes: a record is copied in with three
 // fixed or known-length copies, without a capacity check per piece.
@@ -78,7 +74,75 @@ inline bool IstLeereZeile(std::string_view zeile) {
     return IstLeer(zeile);
 }
 
+Konvertierungsergebnis Ergebnis(Art art, Dateifehler fehler = {}) {
+    Konvertierungsergebnis ergebnis;
+    ergebnis.art = art;
+    ergebnis.fehler = std::move(fehler);
+    return ergebnis;
+}
+
+// The two files of a conversion while it runs.
+struct Offen {
+    std::unique_ptr<Eingabe> ein;
+    std::optional<ZeilenLeser> leser; // reads `ein`
+    std::unique_ptr<Ausgabe> aus;
+};
+
+// Opens the input and reads its start, then starts the output (nothing is written before the
+// input is known to be readable). Returns Fertig, or why not.
+Konvertierungsergebnis Oeffne(Dateisystem& dateien, const QString& eingabe, const QString& ausgabe,
+                              Offen& offen) {
+    Geoeffnet<Eingabe> ein = dateien.OeffneEingabe(eingabe);
+    if (!ein.datei)
+        return Ergebnis(Art::EingabeFehler, ein.fehler);
+    offen.ein = std::move(ein.datei);
+    ZeilenLeser& leser = offen.leser.emplace(*offen.ein);
+    if (leser.Beginne() == ZeilenLeser::Stand::Fehler)
+        return Ergebnis(leser.Fehler().ursache.Ist(ENOMEM) ? Art::KeinSpeicher : Art::EingabeFehler,
+                        leser.Fehler());
+    if (leser.Bom() == ZeilenLeser::Kennung::Utf16)
+        return Ergebnis(Art::Utf16);
+    Geoeffnet<Ausgabe> aus = dateien.ErzeugeAusgabe(ausgabe);
+    if (!aus.datei)
+        return Ergebnis(aus.fehler.ursache.Ist(ENOMEM) ? Art::KeinSpeicher : Art::AusgabeFehler,
+                        aus.fehler);
+    offen.aus = std::move(aus.datei);
+    return {};
+}
+
+// Puts the converted output in place, if the conversion was complete and read one version of
+// the input; a file at the output is replaced only after `ersetzen` agreed.
+Konvertierungsergebnis Uebernimm(Konvertierungsergebnis ergebnis, const Eingabe& ein, Ausgabe& aus,
+                                 const Rueckfrage& ersetzen) {
+    // What was read must be one version of the input, not a mix of two; a line cut off or a
+    // read that failed may come from the change itself.
+    const bool gelesen = ergebnis.art == Art::Fertig || ergebnis.art == Art::UngueltigerEintrag ||
+                         ergebnis.art == Art::EingabeFehler;
+    if (gelesen && !ein.Unveraendert())
+        return Ergebnis(Art::EingabeVeraendert);
+    if (ergebnis.art != Art::Fertig)
+        return ergebnis; // the output is discarded with it
+    Dateifehler fehler = aus.Uebernehmen(false);
+    if (fehler.ursache.Ist(EEXIST)) {
+        // A file stands at the output: the one the caller was asked about, or one that another
+        // program created meanwhile.
+        if (!ersetzen || !ersetzen())
+            return Ergebnis(Art::Abgebrochen);
+        fehler = aus.Uebernehmen(true);
+    }
+    if (fehler) {
+        ergebnis.art = Art::AusgabeFehler;
+        ergebnis.fehler = std::move(fehler);
+        ergebnis.kopie = aus.Kopie();
+        ergebnis.ziel = aus.Ziel();
+    }
+    return ergebnis;
+}
 } // namespace
+
+bool IstLeer(std::string_view zeile) {
+    return zeile.find_first_not_of(" \t") == std::string_view::npos;
+}
 
 Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
                                   const Fortschritt& fortschritt, std::uint64_t gesamt) {
@@ -166,76 +230,19 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
     return ergebnis;
 }
 
-namespace {
-Konvertierungsergebnis Ergebnis(Art art, Dateifehler fehler = {}) {
-    Konvertierungsergebnis ergebnis;
-    ergebnis.art = art;
-    ergebnis.fehler = std::move(fehler);
-    return ergebnis;
-}
-} // namespace
-
-namespace {
-Konvertierungsergebnis Schreibe(ZeilenLeser& leser, const Eingabe& ein, Ausgabe& aus,
-                                const Fortschritt& fortschritt, const Rueckfrage& ersetzen);
-
-Konvertierungsergebnis Konvertiere(Dateisystem& dateien, const QString& eingabe,
-                                   const QString& ausgabe, const Fortschritt& fortschritt,
-                                   const Rueckfrage& ersetzen) {
-    Geoeffnet<Eingabe> ein = dateien.OeffneEingabe(eingabe);
-    if (!ein.datei)
-        return Ergebnis(Art::EingabeFehler, ein.fehler);
-    ZeilenLeser leser(*ein.datei);
-    if (leser.Beginne() == ZeilenLeser::Stand::Fehler)
-        return Ergebnis(leser.Fehler().ursache.Ist(ENOMEM) ? Art::KeinSpeicher : Art::EingabeFehler,
-                        leser.Fehler());
-    if (leser.Bom() == ZeilenLeser::Kennung::Utf16)
-        return Ergebnis(Art::Utf16);
-    Geoeffnet<Ausgabe> aus = dateien.ErzeugeAusgabe(ausgabe);
-    if (!aus.datei)
-        return Ergebnis(aus.fehler.ursache.Ist(ENOMEM) ? Art::KeinSpeicher : Art::AusgabeFehler,
-                        aus.fehler);
-    Konvertierungsergebnis ergebnis =
-        Schreibe(leser, *ein.datei, *aus.datei, fortschritt, ersetzen);
-    ergebnis.fruehereKopie = aus.datei->FruehereKopie();
-    return ergebnis;
-}
-
-// Converts into `aus` and puts it in place.
-Konvertierungsergebnis Schreibe(ZeilenLeser& leser, const Eingabe& ein, Ausgabe& aus,
-                                const Fortschritt& fortschritt, const Rueckfrage& ersetzen) {
-    Konvertierungsergebnis ergebnis = Uebertrage(leser, aus, fortschritt, ein.Groesse());
-    // What was read must be one version of the input, not a mix of two; a line cut off or a
-    // read that failed may come from the change itself.
-    const bool gelesen = ergebnis.art == Art::Fertig || ergebnis.art == Art::UngueltigerEintrag ||
-                         ergebnis.art == Art::EingabeFehler;
-    if (gelesen && !ein.Unveraendert())
-        return Ergebnis(Art::EingabeVeraendert);
-    if (ergebnis.art != Art::Fertig)
-        return ergebnis; // the output is discarded with it
-    Dateifehler fehler = aus.Uebernehmen(false);
-    if (fehler.ursache.Ist(EEXIST)) {
-        // A file stands at the output: the one the caller was asked about, or one that another
-        // program created meanwhile.
-        if (!ersetzen || !ersetzen())
-            return Ergebnis(Art::Abgebrochen);
-        fehler = aus.Uebernehmen(true);
-    }
-    if (fehler) {
-        ergebnis.art = Art::AusgabeFehler;
-        ergebnis.fehler = std::move(fehler);
-        ergebnis.kopie = aus.Kopie();
-        ergebnis.ziel = aus.Ziel();
-    }
-    return ergebnis;
-}
-} // namespace
-
 Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& eingabe,
                                         const QString& ausgabe, const Fortschritt& fortschritt,
                                         const Rueckfrage& ersetzen) {
     try {
-        return Konvertiere(dateien, eingabe, ausgabe, fortschritt, ersetzen);
+        Offen offen;
+        if (Konvertierungsergebnis geoeffnet = Oeffne(dateien, eingabe, ausgabe, offen);
+            geoeffnet.art != Art::Fertig)
+            return geoeffnet;
+        Konvertierungsergebnis ergebnis =
+            Uebertrage(*offen.leser, *offen.aus, fortschritt, offen.ein->Groesse());
+        ergebnis = Uebernimm(std::move(ergebnis), *offen.ein, *offen.aus, ersetzen);
+        ergebnis.fruehereKopie = offen.aus->FruehereKopie();
+        return ergebnis;
     } catch (const std::bad_alloc&) {
         return Ergebnis(Art::KeinSpeicher, Fehlschlag(Schritt::Keiner, ENOMEM));
     }

@@ -12,8 +12,6 @@
 #endif
 
 namespace {
-constexpr int AnfangNach = 11; // the span starts after the 11th separator
-constexpr int EndeVor = 13;    // and ends before the 13th
 constexpr char Dateiende = '\x1A';
 
 inline bool IstZeilenende(char c) {
@@ -88,12 +86,12 @@ struct Zaehlung {
 
 // Counts the separators in `maske` (bit i: a separator at pos + i).
 inline void Zaehle(Zaehlung& z, unsigned maske, std::size_t pos) {
-    for (; maske != 0 && z.trenner < EndeVor; maske &= maske - 1u) {
+    for (; maske != 0 && z.trenner < SpanneVor; maske &= maske - 1u) {
         ++z.trenner;
-        if (z.trenner == AnfangNach || z.trenner == EndeVor) {
+        if (z.trenner == SpanneNach || z.trenner == SpanneVor) {
             const std::size_t stelle =
                 pos + static_cast<std::size_t>(__builtin_ctz(maske)) - z.basis;
-            (z.trenner == AnfangNach ? z.elfter : z.dreizehnter) = stelle;
+            (z.trenner == SpanneNach ? z.elfter : z.dreizehnter) = stelle;
         }
     }
 }
@@ -107,7 +105,7 @@ inline bool Schritt(Zaehlung& z, unsigned maskeEnde, unsigned maskeTrenner, std:
         pos += static_cast<std::size_t>(__builtin_ctz(maskeEnde));
         return true;
     }
-    if (z.trenner < EndeVor)
+    if (z.trenner < SpanneVor)
         Zaehle(z, maskeTrenner, pos);
     return false;
 }
@@ -249,7 +247,7 @@ inline ZeilenLeser::Stand ZeilenLeser::Gib(std::string_view& zeile, std::size_t 
     const std::size_t laenge = ende - anfang_;
     stueck_ = puffer_.get() + anfang_;
     zeile = std::string_view(stueck_, laenge);
-    vollstaendig_ = trenner_ >= EndeVor;
+    vollstaendig_ = trenner_ >= SpanneVor;
     if (stand == Stand::Zeile && !imTeil_) [[likely]] {
         // A whole line.
         spanneAnfang_ = vollstaendig_ ? elfter_ + 1 : 0;
@@ -280,10 +278,10 @@ ZeilenLeser::Stand ZeilenLeser::GibTeil(std::string_view& zeile, std::size_t end
 void ZeilenLeser::GibStueck(std::size_t laenge, Stand stand) {
     std::size_t von = laenge;
     std::size_t bis = laenge;
-    if (trenner_ >= AnfangNach) {
-        von = trennerVorher_ >= AnfangNach ? 0 : elfter_ + 1;
-        if (trenner_ >= EndeVor)
-            bis = trennerVorher_ >= EndeVor ? 0 : dreizehnter_;
+    if (trenner_ >= SpanneNach) {
+        von = trennerVorher_ >= SpanneNach ? 0 : elfter_ + 1;
+        if (trenner_ >= SpanneVor)
+            bis = trennerVorher_ >= SpanneVor ? 0 : dreizehnter_;
     }
     spanneAnfang_ = von;
     spanneLaenge_ = bis - von;
