@@ -145,7 +145,7 @@ bool IstLeer(std::string_view zeile) {
 }
 
 Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
-                                  const Fortschritt& fortschritt, std::uint64_t gesamt) {
+                                  Fortschrittsanzeige* anzeige, std::uint64_t gesamt) {
     Konvertierungsergebnis ergebnis;
     Schreibpuffer puffer;
     if (leser.Bom() == ZeilenLeser::Kennung::Utf8)
@@ -172,9 +172,9 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
     bool sichtbar = false; // holds more than blanks so far,
     bool begonnen = false; // and its record has begun
     for (;;) {
-        if (fortschritt && leser.Verbraucht() >= naechsteMeldung) {
+        if (anzeige != nullptr && leser.Verbraucht() >= naechsteMeldung) {
             naechsteMeldung = leser.Verbraucht() + Meldeabstand;
-            if (!fortschritt(leser.Verbraucht(), gesamt)) {
+            if (!anzeige->Melde(leser.Verbraucht(), gesamt)) {
                 ergebnis.art = Art::Abgebrochen;
                 return ergebnis;
             }
@@ -231,7 +231,7 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
 }
 
 Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& eingabe,
-                                        const QString& ausgabe, const Fortschritt& fortschritt,
+                                        const QString& ausgabe, Fortschrittsanzeige* anzeige,
                                         const Rueckfrage& ersetzen) {
     try {
         Offen offen;
@@ -239,7 +239,7 @@ Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& ein
             geoeffnet.art != Art::Fertig)
             return geoeffnet;
         Konvertierungsergebnis ergebnis =
-            Uebertrage(*offen.leser, *offen.aus, fortschritt, offen.ein->Groesse());
+            Uebertrage(*offen.leser, *offen.aus, anzeige, offen.ein->Groesse());
         ergebnis = Uebernimm(std::move(ergebnis), *offen.ein, *offen.aus, ersetzen);
         ergebnis.fruehereKopie = offen.aus->FruehereKopie();
         return ergebnis;

@@ -29,9 +29,16 @@ struct Konvertierungsergebnis {
     QString fruehereKopie; // a copy an earlier, ended run left beside the output, if any
 };
 
-// Reports progress now and then: bytes read so far and the input's size. Returning false
-// cancels the conversion.
-using Fortschritt = std::function<bool(std::uint64_t gelesen, std::uint64_t gesamt)>;
+// Shows the progress of a conversion and tells whether the user cancelled it.
+class Fortschrittsanzeige {
+public:
+    virtual ~Fortschrittsanzeige() = default;
+    // Called now and then with the bytes read so far and the input's size. Returns false if
+    // the user cancelled.
+    virtual bool Melde(std::uint64_t gelesen, std::uint64_t gesamt) = 0;
+    // Takes the progress off the screen, as before a question.
+    virtual void Schliesse() = 0;
+};
 
 // A line of nothing but blanks and tabs, or of nothing at all, is an empty item.
 bool IstLeer(std::string_view zeile);
@@ -40,7 +47,7 @@ bool IstLeer(std::string_view zeile);
 // non-empty line, each followed by CR LF, a UTF-8 byte-order mark kept in front. Stops at
 // the first line that is no valid item. Does not put the output in place.
 Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
-                                  const Fortschritt& fortschritt = {}, std::uint64_t gesamt = 0);
+                                  Fortschrittsanzeige* anzeige = nullptr, std::uint64_t gesamt = 0);
 
 // Asked when a file stands at the output once the conversion is complete: true if it may be
 // replaced.
@@ -50,5 +57,6 @@ using Rueckfrage = std::function<bool()>;
 // only when the whole conversion succeeded and `ersetzen` allowed it (no Rueckfrage: never);
 // otherwise nothing of it remains.
 Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& eingabe,
-                                        const QString& ausgabe, const Fortschritt& fortschritt = {},
+                                        const QString& ausgabe,
+                                        Fortschrittsanzeige* anzeige = nullptr,
                                         const Rueckfrage& ersetzen = {});

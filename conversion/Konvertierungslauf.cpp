@@ -42,11 +42,6 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
         return;
     }
 
-    Fortschritt fortschritt;
-    if (anzeige != nullptr)
-        fortschritt = [anzeige](std::uint64_t gelesen, std::uint64_t gesamt) {
-            return anzeige->Melde(gelesen, gesamt);
-        };
     // A file that another program put at the output during the conversion is replaced only
     // after the same question.
     const Rueckfrage frage = [&] {
@@ -57,7 +52,7 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
         return meldungen.MsgBox(Texte::Existiert, StilJaNein, Texte::TitelExistiert) != AntwortNein;
     };
     const Konvertierungsergebnis ergebnis =
-        KonvertiereDatei(dateien, eingabe, ausgabe, fortschritt, frage);
+        KonvertiereDatei(dateien, eingabe, ausgabe, anzeige, frage);
     if (anzeige != nullptr)
         anzeige->Schliesse();
 

@@ -18,15 +18,6 @@ public:
     virtual void AktualisiereAusgabeseite() = 0;
 };
 
-// Shows the progress of a long run and tells whether the user cancelled it.
-class Fortschrittsanzeige {
-public:
-    virtual ~Fortschrittsanzeige() = default;
-    // Returns false if the user cancelled.
-    virtual bool Melde(std::uint64_t gelesen, std::uint64_t gesamt) = 0;
-    virtual void Schliesse() = 0;
-};
-
 // One conversion run, as the "Konvertiere" button starts it: checks the two paths, asks
 // before replacing an existing file, converts, refreshes the output side and reports the end.
 void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen,

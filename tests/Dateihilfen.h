@@ -56,18 +56,23 @@ public:
     }
 };
 
-// Calls `waehrend` at the first progress report of a run, in the middle of the conversion.
+// Calls `waehrend` at the `beiBericht`-th progress report of a run, in the middle of the
+// conversion.
 class Zwischendurch final : public Fortschrittsanzeige {
 public:
     std::function<void()> waehrend;
+    int beiBericht = 1;
     bool Melde(std::uint64_t, std::uint64_t) override {
-        if (waehrend) {
+        if (waehrend && ++berichte_ == beiBericht) {
             waehrend();
             waehrend = nullptr;
         }
         return true;
     }
     void Schliesse() override {}
+
+private:
+    int berichte_ = 0;
 };
 
 inline QByteArray Pruefsumme(const QString& pfad) {
@@ -218,16 +223,12 @@ inline int StoereMittenImSchreiben(const QString& ein, const QString& aus, int s
         [&](const std::function<void()>& halt) {
             if (ignoriert)
                 ::signal(signal, SIG_IGN);
-            int berichte = 0;
+            Zwischendurch anzeige;
+            anzeige.beiBericht = bericht;
+            anzeige.waehrend = halt;
             PosixDateisystem echt;
-            const Konvertierungsergebnis e = KonvertiereDatei(
-                echt, ein, aus,
-                [&](std::uint64_t, std::uint64_t) {
-                    if (++berichte == bericht)
-                        halt();
-                    return true;
-                },
-                [] { return true; });
+            const Konvertierungsergebnis e =
+                KonvertiereDatei(echt, ein, aus, &anzeige, [] { return true; });
             return e.art == Konvertierungsergebnis::Art::Fertig ? 0 : 1;
         },
         signal);
