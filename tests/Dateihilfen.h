@@ -15,6 +15,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -29,6 +30,8 @@
 #include <functional>
 #include <grp.h>
 #include <initializer_list>
+#include <optional>
+#include <poll.h>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -170,6 +173,57 @@ inline void AlsNutzer(const std::function<void()>& fall) {
     ASSERT_EQ(::waitpid(kind, &status, 0), kind);
     ASSERT_TRUE(WIFEXITED(status)) << "Kind endete durch Signal " << WTERMSIG(status);
     EXPECT_EQ(WEXITSTATUS(status), 0) << "der Fall als Nutzer " << Niemand << " schlug fehl";
+}
+
+// Runs `lauf` in a child process and gives back what it returned, or nothing if the child has
+// not ended within `frist` milliseconds (a call that waits on a file system that does not
+// answer); such a child is killed.
+inline std::optional<QByteArray> ImKindMitFrist(const std::function<QByteArray()>& lauf,
+                                                int frist) {
+    int rohr[2];
+    if (::pipe(rohr) != 0) {
+        ADD_FAILURE() << "keine Röhre: " << std::strerror(errno);
+        return std::nullopt;
+    }
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        ::close(rohr[0]);
+        const QByteArray ergebnis = lauf();
+        for (qsizetype n = 0; n < ergebnis.size();) {
+            const ssize_t m = ::write(rohr[1], ergebnis.constData() + n,
+                                      static_cast<std::size_t>(ergebnis.size() - n));
+            if (m <= 0)
+                ::_exit(1);
+            n += m;
+        }
+        ::_exit(0);
+    }
+    ::close(rohr[1]);
+    QByteArray gelesen;
+    bool fertig = false;
+    QElapsedTimer uhr;
+    uhr.start();
+    while (kind > 0 && uhr.elapsed() < frist) {
+        pollfd warte{rohr[0], POLLIN, 0};
+        if (::poll(&warte, 1, static_cast<int>(frist - uhr.elapsed())) <= 0)
+            continue;
+        char puffer[4096];
+        const ssize_t n = ::read(rohr[0], puffer, sizeof puffer);
+        if (n <= 0) {
+            fertig = n == 0;
+            break;
+        }
+        gelesen.append(puffer, n);
+    }
+    ::close(rohr[0]);
+    if (kind > 0 && !fertig)
+        ::kill(kind, SIGKILL);
+    int status = 0;
+    if (kind > 0)
+        ::waitpid(kind, &status, 0);
+    if (!fertig)
+        return std::nullopt;
+    return gelesen;
 }
 
 // Runs `lauf` in a child process, which calls the function it is given at the point where it is

@@ -1,6 +1,9 @@
-// The drives of this machine: "/" and every mounted volume a user keeps files on.
+// The drives of this machine: "/" and every mounted volume a user keeps files on, read from
+// the kernel's mount table without touching any of the volumes.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -12,5 +15,13 @@ struct Laufwerk {
 };
 using Laufwerksquelle = std::function<QList<Laufwerk>()>;
 
-// "/" and every mounted volume a user keeps files on.
+// The drives a mount table in the form of /proc/self/mountinfo shows: "/" first, then every
+// mount of user data sorted by its mount point, without the system's own file systems and
+// places. `namen` gives volume names by device path (from /dev/disk/by-label).
+QList<Laufwerk> LaufwerkeAus(const QByteArray& einhaengetabelle,
+                             const QHash<QByteArray, QString>& namen = {});
+
+// "/" and every mounted volume a user keeps files on. Reads only the mount table and the
+// names of the volumes' devices: a volume that does not answer (a network share whose server
+// sleeps, a FUSE mount whose daemon hangs) is listed too, and fails only when it is opened.
 QList<Laufwerk> SystemLaufwerke();
