@@ -7,7 +7,8 @@ using Art = Konvertierungsergebnis::Art;
 
 void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen,
                             Dateisystem& dateien, Fortschrittsanzeige* anzeige) {
-    bool ersetzen = false; // the user agreed to replace the file at the output
+    bool ersetzen = false;  // the user agreed to replace the file at the output
+    bool ausgabeDa = false; // a file stood at the output when the user was asked
     const QString eingabe = fenster.Eingabepfad();
     const QString ausgabe = fenster.Ausgabepfad();
 
@@ -32,6 +33,7 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
     case Fund::Art::Nichts:
         break;
     case Fund::Art::Datei:
+        ausgabeDa = true;
         if (meldungen.MsgBox(Texte::Existiert, StilJaNein, Texte::TitelExistiert) == AntwortNein)
             return;
         ersetzen = true;
@@ -49,6 +51,7 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
             return true;
         if (anzeige != nullptr)
             anzeige->Schliesse();
+        ausgabeDa = true;
         return meldungen.MsgBox(Texte::Existiert, StilJaNein, Texte::TitelExistiert) != AntwortNein;
     };
     const Konvertierungsergebnis ergebnis =
@@ -56,7 +59,8 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
     if (anzeige != nullptr)
         anzeige->Schliesse();
 
-    if (const QString hinweis = HinweisFruehereKopie(ergebnis, ausgabe); !hinweis.isEmpty())
+    if (const QString hinweis = HinweisFruehereKopie(ergebnis, ausgabe, ausgabeDa);
+        !hinweis.isEmpty())
         meldungen.MsgBox(hinweis, StilOK, Texte::TitelHinweis);
     if (ergebnis.art == Art::Abgebrochen)
         return;

@@ -75,9 +75,10 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
     return {};
 }
 
-QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QString& ausgabe) {
+QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QString& ausgabe,
+                             bool ausgabeDa) {
     const QString& kopie = ergebnis.fruehereKopie;
-    if (kopie.isEmpty())
+    if (kopie.isEmpty() || (ergebnis.art != Art::Fertig && !ausgabeDa))
         return {};
     // The program cannot tell its own copy from a file that only has such a name: it says
     // what the name is for, not what this file is.

@@ -28,8 +28,10 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
                       const QString& ausgabe);
 
 // The note on a complete copy that an earlier, ended run left beside the output; empty if
-// there is none.
-QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QString& ausgabe);
+// there is none, or if the run failed where no output file stood (`ausgabeDa`): then there is
+// no file it could have been the copy of.
+QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QString& ausgabe,
+                             bool ausgabeDa);
 
 // The text shown when the output path holds something that cannot be replaced, or cannot be
 // examined.

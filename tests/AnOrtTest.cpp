@@ -157,17 +157,25 @@ TEST_F(AnOrt, OhneReservierungZaehltDerFreiePlatz) {
 }
 
 // A complete copy that an ended run left beside the output is named by the next run into it,
-// after a complete conversion and after a failed one, and stays.
+// after a complete conversion and after a failed one, and stays. Where no output file stood,
+// a failed run has nothing to say of it.
 TEST_F(AnOrt, FruehereKopieWirdGenanntUndBleibt) {
     const QString aus = tmp.filePath(QStringLiteral("aus.rte"));
     const QString kopie = aus + QStringLiteral(".neu");
     const QString ungueltig = tmp.filePath(QStringLiteral("ungültig.rte"));
     SchreibeDatei(ungueltig, "kein|Routeneintrag\r\n");
+    const QString fehler =
+        QStringLiteral("Zeile 1 der Eingabedatei „%1“ ist kein gültiger Routeneintrag: sie "
+                       "enthält weniger als 13 Trennzeichen „|“.\n\nDie Datei ist keine gültige "
+                       "Kelro5-Routendatei. Es wurde nichts geschrieben; eine vorhandene "
+                       "Ausgabedatei ist unverändert.")
+            .arg(ungueltig);
     struct Fall {
         const char* was;
         QString eingabe;
-        QString hinweis;
+        QString hinweis; // empty: none
         QString ende;
+        bool ausgabeDa = true;
     };
     const Fall faelle[] = {
         {"vollständig", ein,
@@ -187,25 +195,33 @@ TEST_F(AnOrt, FruehereKopieWirdGenanntUndBleibt) {
              "Konvertierung, und „%1“ kann unvollständig sein.\n\nBitte prüfen Sie „%1“; „%2“ wird "
              "von der Konvertierung weder verwendet noch gelöscht.")
              .arg(aus, kopie),
-         QStringLiteral("Zeile 1 der Eingabedatei „%1“ ist kein gültiger Routeneintrag: sie "
-                        "enthält weniger als 13 Trennzeichen „|“.\n\nDie Datei ist keine gültige "
-                        "Kelro5-Routendatei. Es wurde nichts geschrieben; eine vorhandene "
-                        "Ausgabedatei ist unverändert.")
-             .arg(ungueltig)},
+         fehler},
+        {"gescheitert, ohne Ausgabedatei", ungueltig, QString(), fehler, false},
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.was);
-        SchreibeDatei(aus, "halb überschrieben");
+        QFile::remove(aus);
+        if (fall.ausgabeDa)
+            SchreibeDatei(aus, "halb überschrieben");
         SchreibeDatei(kopie, "vollständige Konvertierung");
         meldungen.meldungen.clear();
         meldungen.antworten = {AntwortJa};
         fenster.eingabe = fall.eingabe;
         fenster.ausgabe = aus;
         FuehreKonvertierungAus(fenster, meldungen, dateien);
-        ASSERT_EQ(meldungen.meldungen.size(), 3u);
-        EXPECT_EQ(meldungen.meldungen[1].prompt, fall.hinweis);
-        EXPECT_EQ(meldungen.meldungen[1].titel, QStringLiteral("Hinweis"));
-        EXPECT_EQ(meldungen.meldungen[2].prompt, fall.ende);
+        QStringList erwartet;
+        if (fall.ausgabeDa)
+            erwartet << Texte::Existiert;
+        if (!fall.hinweis.isEmpty())
+            erwartet << fall.hinweis;
+        erwartet << fall.ende;
+        QStringList gezeigt;
+        for (const Meldung& m : meldungen.meldungen)
+            gezeigt << m.prompt;
+        EXPECT_EQ(gezeigt, erwartet);
+        if (!fall.hinweis.isEmpty() && meldungen.meldungen.size() == 3u) {
+            EXPECT_EQ(meldungen.meldungen[1].titel, QStringLiteral("Hinweis"));
+        }
         EXPECT_EQ(Lies(kopie), "vollständige Konvertierung");
     }
 }
