@@ -39,6 +39,7 @@ enum class Traeger {
     Bindfs,         // 1/ shows the directory 0/ through bindfs
     BindfsUndTmpfs, // 1/ shows a fresh tmpfs at 0/ through bindfs; 2/ is another fresh tmpfs
     Overlay,        // 1/ is an overlayfs with 0/ beneath
+    BindfsUeberFat, // 1/ shows a fresh FAT file system at 0/ through bindfs
 };
 
 struct Fall {
@@ -120,6 +121,13 @@ const std::vector<Fall> Faelle = {
      {"0/tour.rte"},
      "1/tour.rte",
      "0/tour.rte",
+     true,
+     false},
+    {"bindfs ueber fusefat Verzeichnis in zwei Schreibungen",
+     Traeger::BindfsUeberFat,
+     {"0/routen/tour.rte"},
+     "1/routen/tour.rte",
+     "0/ROUTEN/tour.rte",
      true,
      false},
     {"overlayfs untere Schicht und Einhaengung",
@@ -223,6 +231,10 @@ protected:
             KONV_EINHAENGEN(erste.Tmpfs(ort("0"), "size=8m"), erste);
             KONV_EINHAENGEN(zweite.Fuse(ort("0"), ort("1")), zweite);
             KONV_EINHAENGEN(dritte.Tmpfs(ort("2"), "size=8m"), dritte);
+            break;
+        case Traeger::BindfsUeberFat:
+            KONV_EINHAENGEN(erste.Fat(ort("0.img"), ort("0")), erste);
+            KONV_EINHAENGEN(zweite.Fuse(ort("0"), ort("1")), zweite);
             break;
         case Traeger::Overlay:
             KONV_EINHAENGEN(erste.Overlay(ort("0"), ort("oben"), ort("arbeit"), ort("1")), erste);
