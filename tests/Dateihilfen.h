@@ -322,6 +322,29 @@ public:
         return true;
     }
 
+    // An overlayfs at `punkt` with the directory `unten` beneath and `oben` (with its work
+    // directory `arbeit`) on top: its files have the inode numbers of the files in the layers.
+    bool Overlay(const QString& unten, const QString& oben, const QString& arbeit,
+                 const QString& punkt) {
+        punkt_ = punkt;
+        for (const QString& verzeichnis : {unten, oben, arbeit, punkt}) {
+            if (!QDir().mkpath(verzeichnis)) {
+                grund = "kein Verzeichnis";
+                return false;
+            }
+        }
+        const QByteArray optionen = "lowerdir=" + Pfadbytes(unten) +
+                                    ",upperdir=" + Pfadbytes(oben) +
+                                    ",workdir=" + Pfadbytes(arbeit);
+        if (::mount("overlay", Pfadbytes(punkt).constData(), "overlay", 0, optionen.constData()) !=
+            0) {
+            grund = std::strerror(errno);
+            return false;
+        }
+        eingehaengt_ = true;
+        return true;
+    }
+
     // `quelle` once more at `punkt` through FUSE (bindfs): a file system without unnamed
     // temporary files, as network shares and FUSE mounts are.
     bool Fuse(const QString& quelle, const QString& punkt) {

@@ -326,7 +326,7 @@ private slots:
         gezeigt.sort();
         QCOMPARE(gezeigt,
                  QStringList({QStringLiteral("St\\xE4dte.rte"), QStringLiteral("St\\xFCdte.rte"),
-                              QStringLiteral("Städte.rte")}));
+                              QStringLiteral("Städte.rte"), QStringLiteral("\\uFEFFStädte.rte")}));
         for (const QByteArray& name : namen) {
             const QString anzeige = Anzeigeform(PfadText(name));
             QVERIFY(Klick(&dateien, anzeige));

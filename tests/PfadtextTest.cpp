@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,21 @@ TEST(Pfadtext, JedeBytefolgeKommtUnveraendertZurueck) {
          "\\xE4\U0001F480"},
         {"4 Bytes zwischen fremden Bytes", "\xFF\xF0\x9F\x98\x80\xFE", u"\xDCFF\xD83D\xDE00\xDCFE",
          "\\xFF\U0001F600\\xFE"},
+        // U+FEFF is a character like any other in a name, at its start too: decoded as a
+        // byte-order mark and dropped, the name would become another one ("tour.rte").
+        // Shown, it is written out, for it has no width.
+        {"U+FEFF am Anfang",
+         "\xEF\xBB\xBF"
+         "tour.rte",
+         u"\xFEFFtour.rte", "\\uFEFFtour.rte"},
+        {"U+FEFF zweimal", "\xEF\xBB\xBF\xEF\xBB\xBF", u"\xFEFF\xFEFF", "\\uFEFF\\uFEFF"},
+        {"U+FEFF nach fremdem Byte", "\xE4\xEF\xBB\xBF", u"\xDCE4\xFEFF", "\\xE4\\uFEFF"},
+        {"U+FEFF in der Mitte",
+         "a\xEF\xBB\xBF"
+         "b",
+         u"a\xFEFF"
+         u"b",
+         "a\\uFEFFb"},
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(std::string(fall.was) + ": " + Hex(fall.bytes));
@@ -88,7 +104,7 @@ TEST(Pfadtext, JedeBytefolgeKommtUnveraendertZurueck) {
         EXPECT_EQ(text, Einheiten(fall.text));
         EXPECT_EQ(Hex(PfadBytes(text)), Hex(fall.bytes));
         EXPECT_EQ(Anzeigeform(text).toStdString(), fall.anzeige);
-        EXPECT_EQ(HatFremdeBytes(text), QString::fromUtf8(fall.bytes).toUtf8() != fall.bytes);
+        EXPECT_EQ(HatFremdeBytes(text), !QByteArrayView(fall.bytes).isValidUtf8());
     }
 }
 
@@ -118,4 +134,39 @@ TEST(Pfadtext, GetippterTextWirdUtf8) {
     EXPECT_EQ(PfadBytes(getippt), getippt.toUtf8());
     EXPECT_FALSE(HatFremdeBytes(getippt));
     EXPECT_EQ(Anzeigeform(getippt), getippt);
+}
+
+// Every sequence of up to three bytes, and every four-byte sequence with a lead byte of a
+// four-byte character, comes back from its text byte for byte, whatever it decodes to: so no
+// two of them share a text.
+TEST(Pfadtext, JedeKurzeBytefolgeKommtZurueck) {
+    std::size_t fehler = 0;
+    const auto pruefe = [&](const QByteArray& bytes) {
+        if (PfadBytes(PfadText(bytes)) != bytes && ++fehler <= 10)
+            ADD_FAILURE() << Hex(bytes) << " wird " << Hex(PfadBytes(PfadText(bytes)));
+    };
+    const auto folge = [](std::initializer_list<int> werte) {
+        QByteArray bytes;
+        for (const int w : werte)
+            bytes += static_cast<char>(w);
+        return bytes;
+    };
+    for (int a = 0; a < 256; ++a) {
+        pruefe(QByteArray(1, static_cast<char>(a)));
+        for (int b = 0; b < 256; ++b) {
+            const QByteArray zwei = folge({a, b});
+            pruefe(zwei);
+            if (a < 0xC0)
+                continue;
+            for (int c = 0; c < 256; ++c) {
+                const QByteArray drei = folge({a, b, c});
+                pruefe(drei);
+                if (a < 0xF0 || a > 0xF4 || (b & 0xC0) != 0x80)
+                    continue;
+                for (int d : {0x00, 0x41, 0x80, 0x8F, 0x90, 0xBF, 0xC0, 0xEF, 0xFF})
+                    pruefe(drei + static_cast<char>(d));
+            }
+        }
+    }
+    EXPECT_EQ(fehler, 0u);
 }

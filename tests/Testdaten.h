@@ -19,11 +19,15 @@ inline QByteArray Testdatei(const QString& name) {
     return Lies(QStringLiteral(KONV_TESTDATEN "/") + name);
 }
 
-// Three names that differ only in bytes: "Städte.rte" in Windows-1252, "Stüdte.rte" in
-// Windows-1252, and "Städte.rte" in UTF-8.
-inline const std::array<QByteArray, 3> FremdeNamen = {"St\xE4"
+// Four names that differ only in bytes: "Städte.rte" in Windows-1252, "Stüdte.rte" in
+// Windows-1252, "Städte.rte" in UTF-8, and the same with U+FEFF (the bytes of a UTF-8
+// byte-order mark) before it.
+inline const std::array<QByteArray, 4> FremdeNamen = {"St\xE4"
                                                       "dte.rte",
                                                       "St\xFC"
                                                       "dte.rte",
+                                                      "St\xC3\xA4"
+                                                      "dte.rte",
+                                                      "\xEF\xBB\xBF"
                                                       "St\xC3\xA4"
                                                       "dte.rte"};

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -309,4 +310,36 @@ TEST_F(Verzeichnislesen, NamenDieKeinUtf8SindBleibenIhreBytes) {
         struct stat st {};
         EXPECT_EQ(::stat(PfadBytes(pfad).constData(), &st), 0) << texte->bytes(i);
     }
+}
+
+// A name that starts with U+FEFF (the bytes of a UTF-8 byte-order mark) is its own name, not
+// the one without it: both are listed, each as text that leads back to its bytes, and the
+// path made of a listed name's text opens that directory, not its namesake without U+FEFF.
+TEST_F(Verzeichnislesen, NamenMitUPlusFEFFSindEigeneNamen) {
+    const QByteArray d = wurzel + "/d";
+    Verzeichnis(d);
+    const QByteArray marke = "\xEF\xBB\xBF";
+    Verzeichnis(d + "/routen");
+    Verzeichnis(d + '/' + marke + "routen");
+    Datei(d + "/routen/andere.rte");
+    Datei(d + '/' + marke + "routen/tour.rte");
+    Datei(d + '/' + marke + "routen/" + marke + "tour.rte");
+
+    Namen verzeichnisse;
+    ASSERT_FALSE(
+        LiesSortiert(PfadText(d), QStringLiteral("*"), Eintragsart::Verzeichnis, verzeichnisse));
+    ASSERT_EQ(verzeichnisse->size(), 2);
+    std::vector<std::pair<std::string, Bytenamen>> inhalte;
+    for (qsizetype i = 0; i < verzeichnisse->size(); ++i) {
+        const QString pfad = PfadText(d) + QLatin1Char('/') + verzeichnisse->name(i);
+        Bytenamen dateien = Gelesen(PfadBytes(pfad));
+        std::sort(dateien.begin(), dateien.end());
+        inhalte.emplace_back(verzeichnisse->bytes(i), dateien);
+    }
+    std::sort(inhalte.begin(), inhalte.end());
+    EXPECT_EQ(inhalte, (std::vector<std::pair<std::string, Bytenamen>>{
+                           {"routen", {"andere.rte"}},
+                           {(marke + "routen").toStdString(),
+                            {"tour.rte", (marke + "tour.rte").toStdString()}}}));
+    EXPECT_NE(PfadText(marke + "tour.rte"), PfadText("tour.rte"));
 }

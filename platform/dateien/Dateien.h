@@ -80,8 +80,9 @@ public:
     // may not write, or that is write-protected for everyone, counts as Anderes with the
     // reason; so does a link that FolgeVerknuepfungen does not follow.
     virtual Fund Pruefe(const QString& pfad) = 0;
-    // True if both paths name the same existing file, also where a FUSE file system gives
-    // one file different numbers under two names.
+    // True if both paths name the same existing file, under any spelling of any component
+    // where the file system ignores case, and beneath and inside a mount that shows another
+    // directory's files (EineDatei says how it tells).
     virtual bool Dieselbe(const QString& a, const QString& b) = 0;
     // Opens a regular file read-only; a FIFO or device is refused without waiting on it.
     virtual Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) = 0;

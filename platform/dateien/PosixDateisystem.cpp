@@ -2,7 +2,7 @@
 // telling two names of one file apart, opening the input and starting the output.
 #include "PosixDateisystem.h"
 
-#include "Dateivergleich.h"
+#include "Identitaet.h"
 #include "Pfadtext.h"
 #include "PosixAusgabe.h"
 #include "PosixEingabe.h"
@@ -10,8 +10,6 @@
 #include "Systemaufrufe.h"
 #include "Temporaerdateien.h"
 #include "Verknuepfungen.h"
-
-#include <QFileInfo>
 
 #include <climits>
 #include <cstdlib>
@@ -51,29 +49,7 @@ Fund PosixDateisystem::Pruefe(const QString& pfad) {
 }
 
 bool PosixDateisystem::Dieselbe(const QString& a, const QString& b) {
-    struct stat sa {};
-    struct stat sb {};
-    if (::stat(PfadBytes(a).constData(), &sa) != 0 || ::stat(PfadBytes(b).constData(), &sb) != 0)
-        return false;
-    if (GleicheDatei(sa, sb))
-        return true;
-    // FUSE file systems give one file other numbers: beneath and inside a mount of the same
-    // files (the same inode number on another device), or under each spelling of a name where
-    // case does not count (FAT, exFAT). Two such names with the same size and times are taken
-    // for one file: refusing a conversion costs nothing, converting a file into itself costs
-    // the file.
-    if (!S_ISREG(sa.st_mode) || !S_ISREG(sb.st_mode) || sa.st_size != sb.st_size ||
-        !GleicheZeit(sa.st_mtim, sb.st_mtim))
-        return false;
-    if (sa.st_ino == sb.st_ino)
-        return true;
-    const QFileInfo fa(a);
-    const QFileInfo fb(b);
-    struct stat da {};
-    struct stat db {};
-    return fa.fileName().compare(fb.fileName(), Qt::CaseInsensitive) == 0 &&
-           ::stat(PfadBytes(fa.path()).constData(), &da) == 0 &&
-           ::stat(PfadBytes(fb.path()).constData(), &db) == 0 && GleicheDatei(da, db);
+    return EineDatei(PfadBytes(a), PfadBytes(b));
 }
 
 Geoeffnet<Eingabe> PosixDateisystem::OeffneEingabe(const QString& pfad) {

@@ -3,6 +3,8 @@
 
 namespace {
 constexpr char16_t Ersatzanfang = 0xDC80; // U+DC80..U+DCFF stand for the bytes 0x80..0xFF
+// U+FEFF has no width: a name that holds it would look like the name without it.
+constexpr char16_t Breitenlos = 0xFEFF;
 
 // The length of the valid UTF-8 sequence that starts at `i`, or 0 if none does.
 qsizetype Utf8Laenge(QByteArrayView b, qsizetype i) {
@@ -35,30 +37,54 @@ qsizetype Utf8Laenge(QByteArrayView b, qsizetype i) {
 bool IstErsatz(char16_t c) {
     return c >= Ersatzanfang && c <= 0xDCFF;
 }
+
+// Appends the character of the valid UTF-8 sequence of `laenge` bytes at `i`. Decoded here
+// and not by QString::fromUtf8, which drops a U+FEFF at the start as a byte-order mark: in a
+// name it is a character of the name.
+void HaengeZeichen(QString& text, QByteArrayView b, qsizetype i, qsizetype laenge) {
+    const auto u = [&](qsizetype k) {
+        return static_cast<char32_t>(static_cast<unsigned char>(b[k]));
+    };
+    char32_t c = 0;
+    switch (laenge) {
+    case 1:
+        c = u(i);
+        break;
+    case 2:
+        c = (u(i) & 0x1Fu) << 6 | (u(i + 1) & 0x3Fu);
+        break;
+    case 3:
+        c = (u(i) & 0x0Fu) << 12 | (u(i + 1) & 0x3Fu) << 6 | (u(i + 2) & 0x3Fu);
+        break;
+    default:
+        c = (u(i) & 0x07u) << 18 | (u(i + 1) & 0x3Fu) << 12 | (u(i + 2) & 0x3Fu) << 6 |
+            (u(i + 3) & 0x3Fu);
+        break;
+    }
+    if (QChar::requiresSurrogates(c)) {
+        text += QChar(QChar::highSurrogate(c));
+        text += QChar(QChar::lowSurrogate(c));
+    } else {
+        text += QChar(static_cast<char16_t>(c));
+    }
+}
 } // namespace
 
 QString PfadText(QByteArrayView bytes) {
     QString text;
-    qsizetype gut = 0; // start of the valid run not yet decoded
+    text.reserve(bytes.size());
     qsizetype i = 0;
-    const auto schliesseAb = [&] {
-        if (i > gut)
-            text += QString::fromUtf8(bytes.sliced(gut, i - gut));
-    };
     while (i < bytes.size()) {
         const qsizetype laenge = Utf8Laenge(bytes, i);
         if (laenge > 0) {
+            HaengeZeichen(text, bytes, i, laenge);
             i += laenge;
             continue;
         }
-        schliesseAb();
         text += QChar(
             static_cast<char16_t>(Ersatzanfang + static_cast<unsigned char>(bytes[i]) - 0x80));
-        gut = ++i;
+        ++i;
     }
-    if (gut == 0)
-        return QString::fromUtf8(bytes);
-    schliesseAb();
     return text;
 }
 
@@ -90,7 +116,7 @@ bool HatFremdeBytes(const QString& text) {
 }
 
 QString Anzeigeform(const QString& text) {
-    if (!HatFremdeBytes(text))
+    if (!HatFremdeBytes(text) && !text.contains(Breitenlos))
         return text;
     QString anzeige;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -98,6 +124,8 @@ QString Anzeigeform(const QString& text) {
         if (IstErsatz(c) && (i == 0 || !text[i - 1].isHighSurrogate()))
             anzeige +=
                 QStringLiteral("\\x") + QString::number(c - Ersatzanfang + 0x80, 16).toUpper();
+        else if (c == Breitenlos)
+            anzeige += QStringLiteral("\\uFEFF");
         else
             anzeige += text[i];
     }

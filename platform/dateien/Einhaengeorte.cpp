@@ -1,0 +1,99 @@
+// Reading /proc/self/mountinfo: which mount shows which file system's directory where.
+#include "Einhaengeorte.h"
+
+#include "Systemaufrufe.h"
+
+#include <fcntl.h>
+#include <sys/sysmacros.h>
+
+namespace {
+
+// A field with its octal escapes ("\040" for a blank) undone.
+QByteArray Entschluesselt(QByteArrayView feld) {
+    QByteArray text;
+    text.reserve(feld.size());
+    for (qsizetype i = 0; i < feld.size(); ++i) {
+        const auto oktal = [&](qsizetype k) {
+            return k < feld.size() && feld[k] >= '0' && feld[k] <= '7';
+        };
+        if (feld[i] == '\\' && oktal(i + 1) && oktal(i + 2) && oktal(i + 3)) {
+            text += static_cast<char>((feld[i + 1] - '0') * 64 + (feld[i + 2] - '0') * 8 +
+                                      (feld[i + 3] - '0'));
+            i += 3;
+        } else {
+            text += feld[i];
+        }
+    }
+    return text;
+}
+
+// The fields of a line, split at blanks.
+std::vector<QByteArrayView> Felder(QByteArrayView zeile) {
+    std::vector<QByteArrayView> felder;
+    qsizetype anfang = 0;
+    for (qsizetype i = 0; i <= zeile.size(); ++i) {
+        if (i == zeile.size() || zeile[i] == ' ') {
+            if (i > anfang)
+                felder.push_back(zeile.sliced(anfang, i - anfang));
+            anfang = i + 1;
+        }
+    }
+    return felder;
+}
+
+} // namespace
+
+std::vector<Einhaengeort> LiesEinhaengeorte(QByteArrayView text) {
+    std::vector<Einhaengeort> orte;
+    qsizetype anfang = 0;
+    while (anfang < text.size()) {
+        qsizetype ende = text.indexOf('\n', anfang);
+        if (ende < 0)
+            ende = text.size();
+        const std::vector<QByteArrayView> felder = Felder(text.sliced(anfang, ende - anfang));
+        anfang = ende + 1;
+        // id parent major:minor root mount-point options [optional fields...] - type source ...
+        std::size_t trenner = 6;
+        while (trenner < felder.size() && felder[trenner] != QByteArrayView("-"))
+            ++trenner;
+        if (felder.size() < 6 || trenner + 2 >= felder.size())
+            continue;
+        const QByteArrayView nummern = felder[2];
+        const qsizetype doppelpunkt = nummern.indexOf(':');
+        if (doppelpunkt <= 0)
+            continue;
+        bool gutId = false;
+        bool gutHaupt = false;
+        bool gutNeben = false;
+        Einhaengeort ort;
+        ort.id = felder[0].toInt(&gutId);
+        const unsigned haupt = nummern.first(doppelpunkt).toUInt(&gutHaupt);
+        const unsigned neben = nummern.sliced(doppelpunkt + 1).toUInt(&gutNeben);
+        if (!gutId || !gutHaupt || !gutNeben)
+            continue;
+        ort.geraet = makedev(haupt, neben);
+        ort.wurzel = Entschluesselt(felder[3]);
+        ort.punkt = Entschluesselt(felder[4]);
+        ort.art = Entschluesselt(felder[trenner + 1]);
+        ort.quelle = Entschluesselt(felder[trenner + 2]);
+        orte.push_back(std::move(ort));
+    }
+    return orte;
+}
+
+std::vector<Einhaengeort> EinhaengeorteDiesesProzesses() {
+    const Deskriptor fd = Oeffne(AT_FDCWD, "/proc/self/mountinfo", O_RDONLY);
+    if (!fd.Offen())
+        return {};
+    QByteArray text;
+    char puffer[16384];
+    for (;;) {
+        const ssize_t n = LiesTeil(fd.Nummer(), puffer, sizeof puffer);
+        if (n < 0)
+            return {};
+        if (n == 0)
+            break;
+        text.append(puffer, n);
+    }
+    return LiesEinhaengeorte(text);
+}

@@ -1,0 +1,25 @@
+// The mounts this process sees, as /proc/self/mountinfo lists them.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+
+#include <sys/types.h>
+#include <vector>
+
+// One mount: which directory of which file system it shows where.
+struct Einhaengeort {
+    int id = -1;       // the mount's number (statx' stx_mnt_id)
+    dev_t geraet = 0;  // the device number its files have
+    QByteArray wurzel; // the directory of the file system it shows, "/" for all of it
+    QByteArray punkt;  // where it is mounted
+    QByteArray art;    // "ext4", "vfat", "fuse", "fuse.fusefat", "overlay", ...
+    QByteArray quelle; // what was mounted: a device, a directory (bindfs), a name
+};
+
+// The mounts in the text of a mountinfo file; lines that cannot be read are left out. The
+// escapes of blanks, tabs, newlines and backslashes ("\040") are undone.
+std::vector<Einhaengeort> LiesEinhaengeorte(QByteArrayView text);
+
+// The mounts of this process; empty if /proc/self/mountinfo cannot be read.
+std::vector<Einhaengeort> EinhaengeorteDiesesProzesses();

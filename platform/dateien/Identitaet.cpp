@@ -1,0 +1,205 @@
+// Telling whether two paths name one file: by device and inode number, through the mounts
+// that show another directory's files, and under spellings that a file system takes for one.
+#include "Identitaet.h"
+
+#include "Dateivergleich.h"
+#include "Einhaengeorte.h"
+#include "Pfadtext.h"
+#include "Systemaufrufe.h"
+
+#include <QList>
+#include <QString>
+
+#include <climits>
+#include <cstdint>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using Einhaengeorte = std::vector<Einhaengeort>;
+
+// Mounts through mounts followed at most; beyond that two files are taken for one.
+constexpr int Stufen = 8;
+
+// An open file: what it is, the path by which the kernel names it, and the mount it is on.
+struct Ort {
+    Deskriptor fd;
+    struct stat st {};
+    QByteArray pfad;                           // from this process' root; empty if unknown
+    const Einhaengeort* einhaengung = nullptr; // null if unknown
+};
+
+bool Unter(const QByteArray& pfad, const QByteArray& punkt) {
+    return punkt == "/" || pfad == punkt ||
+           (pfad.startsWith(punkt) && pfad.size() > punkt.size() && pfad[punkt.size()] == '/');
+}
+
+// The path the kernel gives the open file `fd`, or empty.
+QByteArray KernelPfad(int fd) {
+    const QByteArray verweis = "/proc/self/fd/" + QByteArray::number(fd);
+    QByteArray pfad(PATH_MAX, '\0');
+    const ssize_t n =
+        ::readlink(verweis.constData(), pfad.data(), static_cast<size_t>(pfad.size()));
+    if (n <= 0 || n >= pfad.size())
+        return {};
+    pfad.truncate(n);
+    return pfad.startsWith('/') ? pfad : QByteArray();
+}
+
+// The mount `ort` is on: by the mount's number, else the deepest mount of its device above
+// its path.
+const Einhaengeort* EinhaengungVon(const Ort& ort, const Einhaengeorte& orte) {
+    struct statx sx {};
+    if (::statx(ort.fd.Nummer(), "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &sx) == 0 &&
+        (sx.stx_mask & STATX_MNT_ID) != 0) {
+        for (const Einhaengeort& e : orte) {
+            if (static_cast<std::uint64_t>(e.id) == sx.stx_mnt_id)
+                return &e;
+        }
+    }
+    const Einhaengeort* tiefste = nullptr;
+    for (const Einhaengeort& e : orte) {
+        if (e.geraet == ort.st.st_dev && !ort.pfad.isEmpty() && Unter(ort.pfad, e.punkt) &&
+            (tiefste == nullptr || e.punkt.size() > tiefste->punkt.size()))
+            tiefste = &e;
+    }
+    return tiefste;
+}
+
+std::optional<Ort> OeffneOrt(const QByteArray& pfad, const Einhaengeorte& orte) {
+    Ort ort;
+    ort.fd = Oeffne(AT_FDCWD, pfad.constData(), O_PATH);
+    if (!ort.fd.Offen() || ::fstat(ort.fd.Nummer(), &ort.st) != 0)
+        return std::nullopt;
+    ort.pfad = KernelPfad(ort.fd.Nummer());
+    ort.einhaengung = EinhaengungVon(ort, orte);
+    return ort;
+}
+
+// The part of `ort`'s path below its mount point, or the whole path if the mount is unknown.
+QByteArray UnterPunkt(const Ort& ort) {
+    const Einhaengeort* e = ort.einhaengung;
+    if (e == nullptr || e->punkt == "/" || !Unter(ort.pfad, e->punkt))
+        return ort.pfad;
+    return ort.pfad.mid(e->punkt.size());
+}
+
+// The components of a path, without empty ones.
+QList<QByteArray> Teile(const QByteArray& pfad) {
+    QList<QByteArray> teile = pfad.split('/');
+    teile.removeAll(QByteArray());
+    return teile;
+}
+
+// True if two names could be one where case does not count: equal in upper case or case
+// folded (FAT and exFAT compare in upper case, where "ı" and "i" are both "I").
+bool GleichBisAufGrossKlein(const QByteArray& a, const QByteArray& b) {
+    const QString ta = PfadText(a);
+    const QString tb = PfadText(b);
+    return ta.toUpper() == tb.toUpper() || ta.toCaseFolded() == tb.toCaseFolded();
+}
+
+// True if the directory `verzeichnis` lists both `a` and `b` as entries of their own. Where it
+// cannot be read, false: the two are then taken for one.
+bool ListetBeide(const QByteArray& verzeichnis, const QByteArray& a, const QByteArray& b) {
+    const Verzeichnisstrom strom =
+        AlsVerzeichnisstrom(Oeffne(AT_FDCWD, verzeichnis.constData(), O_RDONLY | O_DIRECTORY));
+    if (!strom)
+        return false;
+    bool hatA = false;
+    bool hatB = false;
+    while (const dirent* eintrag = ::readdir(strom.get())) {
+        const QByteArrayView name(eintrag->d_name);
+        hatA = hatA || name == a;
+        hatB = hatB || name == b;
+        if (hatA && hatB)
+            return true;
+    }
+    return false;
+}
+
+// For two files of one file system under different inode numbers: true if their paths from
+// the file system's root lead to one entry, each component either the same bytes or a
+// spelling equal but for case that its directory does not list beside the other. A FUSE file
+// system that ignores case numbers each spelling on its own; one that counts case lists both.
+bool EinWeg(const Ort& a, const Ort& b) {
+    const Einhaengeort* ea = a.einhaengung;
+    const Einhaengeort* eb = b.einhaengung;
+    const QList<QByteArray> wurzelA = ea != nullptr ? Teile(ea->wurzel) : QList<QByteArray>();
+    const QList<QByteArray> wurzelB = eb != nullptr ? Teile(eb->wurzel) : QList<QByteArray>();
+    const QList<QByteArray> ta = wurzelA + Teile(UnterPunkt(a));
+    const QList<QByteArray> tb = wurzelB + Teile(UnterPunkt(b));
+    if (ta.size() != tb.size() || a.pfad.isEmpty() || b.pfad.isEmpty())
+        return false;
+    // The directory that holds component i, by a path this process can open: below the root of
+    // a's mount, its mount point and the components since; above it, none.
+    const QByteArray punkt = ea != nullptr && ea->punkt != "/" ? ea->punkt : QByteArray();
+    QByteArray verzeichnis = punkt.isEmpty() ? QByteArray("/") : punkt;
+    for (qsizetype i = 0; i < ta.size(); ++i) {
+        const bool sichtbar = i >= wurzelA.size();
+        if (ta[i] != tb[i]) {
+            if (!GleichBisAufGrossKlein(ta[i], tb[i]))
+                return false;
+            if (sichtbar && ListetBeide(verzeichnis, ta[i], tb[i]))
+                return false;
+        }
+        if (sichtbar)
+            verzeichnis += (verzeichnis.endsWith('/') ? "" : "/") + ta[i];
+    }
+    return true;
+}
+
+// A mount that gives its files the inode numbers of the files beneath (overlayfs).
+bool ZeigtNummernDarunter(const Ort& ort) {
+    return ort.einhaengung != nullptr && ort.einhaengung->art == "overlay";
+}
+
+// Where a FUSE mount names the directory it shows (bindfs): the path of the file beneath that
+// `ort` shows.
+std::optional<QByteArray> Darunter(const Ort& ort) {
+    const Einhaengeort* e = ort.einhaengung;
+    if (e == nullptr || !(e->art == "fuse" || e->art.startsWith("fuse.")) ||
+        !e->quelle.startsWith('/') || ort.pfad.isEmpty() || !Unter(ort.pfad, e->punkt))
+        return std::nullopt;
+    struct stat quelle {};
+    if (::stat(e->quelle.constData(), &quelle) != 0 || !S_ISDIR(quelle.st_mode))
+        return std::nullopt;
+    return e->quelle + (e->wurzel == "/" ? QByteArray() : e->wurzel) + UnterPunkt(ort);
+}
+
+bool Gleich(const Ort& a, const Ort& b, const Einhaengeorte& orte, int stufen) {
+    if (GleicheDatei(a.st, b.st))
+        return true;
+    if (!S_ISREG(a.st.st_mode) || !S_ISREG(b.st.st_mode))
+        return false;
+    if (a.st.st_dev == b.st.st_dev)
+        return EinWeg(a, b);
+    if ((ZeigtNummernDarunter(a) || ZeigtNummernDarunter(b)) && a.st.st_ino == b.st.st_ino &&
+        a.st.st_size == b.st.st_size && GleicheZeit(a.st.st_mtim, b.st.st_mtim))
+        return true;
+    for (const Ort* gezeigt : {&a, &b}) {
+        const std::optional<QByteArray> pfad = Darunter(*gezeigt);
+        if (!pfad)
+            continue;
+        if (stufen == 0)
+            return true;
+        const std::optional<Ort> unten = OeffneOrt(*pfad, orte);
+        if (unten && Gleich(*unten, gezeigt == &a ? b : a, orte, stufen - 1))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool EineDatei(const QByteArray& a, const QByteArray& b) {
+    const Einhaengeorte orte = EinhaengeorteDiesesProzesses();
+    const std::optional<Ort> ortA = OeffneOrt(a, orte);
+    const std::optional<Ort> ortB = OeffneOrt(b, orte);
+    return ortA && ortB && Gleich(*ortA, *ortB, orte, Stufen);
+}
