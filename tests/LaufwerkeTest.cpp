@@ -34,8 +34,9 @@ TEST(Laufwerke, AusDerEinhaengetabelle) {
         "45 28 0:43 / /mnt/nas rw - nfs nas:/routen rw\n"
         "46 28 0:44 /unten /boot/efi rw - vfat /dev/sda3 rw\n"
         "kaputte Zeile\n";
-    const QList<Laufwerk> laufwerke = LaufwerkeAus(
-        tabelle, {{"/dev/sdb1", QStringLiteral("STICK")}, {"/dev/sda2", QStringLiteral("Daten")}});
+    const QList<Laufwerk> laufwerke =
+        LaufwerkeAus(LiesEinhaengeorte(tabelle), {{"/dev/sdb1", QStringLiteral("STICK")},
+                                                  {"/dev/sda2", QStringLiteral("Daten")}});
     EXPECT_EQ(
         Wurzeln(laufwerke),
         QStringList({QStringLiteral("/"), QStringLiteral("/home"),

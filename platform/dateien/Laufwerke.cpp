@@ -1,6 +1,7 @@
-// The mounted volumes a user keeps files on, from /proc/self/mountinfo and the volume labels.
+// The mounted volumes a user keeps files on, from the mount table and the volume labels.
 #include "Laufwerke.h"
 
+#include "Einhaengeorte.h"
 #include "Pfadtext.h"
 #include "Systemaufrufe.h"
 
@@ -13,23 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The kernel writes space, tab, line end and backslash in the table's fields as \ooo.
-QByteArray Entschluesselt(QByteArrayView feld) {
-    QByteArray text;
-    text.reserve(feld.size());
-    for (qsizetype i = 0; i < feld.size(); ++i) {
-        if (feld[i] == '\\' && i + 3 < feld.size() && feld[i + 1] >= '0' && feld[i + 1] <= '3' &&
-            feld[i + 2] >= '0' && feld[i + 2] <= '7' && feld[i + 3] >= '0' && feld[i + 3] <= '7') {
-            text += static_cast<char>((feld[i + 1] - '0') * 64 + (feld[i + 2] - '0') * 8 +
-                                      (feld[i + 3] - '0'));
-            i += 3;
-        } else {
-            text += feld[i];
-        }
-    }
-    return text;
-}
 
 bool IstSystemart(const QByteArray& art) {
     static const QList<QByteArray> Systemarten = {
@@ -89,41 +73,19 @@ QHash<QByteArray, QString> Volumennamen() {
     return namen;
 }
 
-// The whole of a small file of the kernel, read without a limit on its size.
-QByteArray LiesGanz(const char* pfad) {
-    QByteArray inhalt;
-    const Deskriptor fd = Oeffne(AT_FDCWD, pfad, O_RDONLY);
-    if (!fd.Offen())
-        return inhalt;
-    char puffer[16384];
-    for (;;) {
-        const ssize_t n = LiesTeil(fd.Nummer(), puffer, sizeof puffer);
-        if (n <= 0)
-            break;
-        inhalt.append(puffer, n);
-    }
-    return inhalt;
-}
-
 } // namespace
 
-QList<Laufwerk> LaufwerkeAus(const QByteArray& einhaengetabelle,
+QList<Laufwerk> LaufwerkeAus(const std::vector<Einhaengeort>& orte,
                              const QHash<QByteArray, QString>& namen) {
     QList<Laufwerk> laufwerke{{QStringLiteral("/"), QString()}};
-    for (const QByteArray& zeile : einhaengetabelle.split('\n')) {
-        // ID, parent, device, root, mount point, options, optional fields, "-", type, source.
-        const QList<QByteArray> felder = zeile.split(' ');
-        const qsizetype trenner = felder.indexOf("-");
-        if (felder.size() < 5 || trenner < 6 || trenner + 2 >= felder.size())
-            continue;
-        const QString wurzel = PfadText(Entschluesselt(felder[4]));
-        const QByteArray art = felder[trenner + 1];
-        if (wurzel == QStringLiteral("/") || IstSystemart(art) || IstSystemort(wurzel))
+    for (const Einhaengeort& ort : orte) {
+        const QString wurzel = PfadText(ort.punkt);
+        if (wurzel == QStringLiteral("/") || IstSystemart(ort.art) || IstSystemort(wurzel))
             continue;
         // A place mounted twice shows once: the later mount covers the earlier.
         const auto schon = std::find_if(laufwerke.begin(), laufwerke.end(),
                                         [&](const Laufwerk& l) { return l.wurzel == wurzel; });
-        const Laufwerk laufwerk{wurzel, namen.value(Entschluesselt(felder[trenner + 2]))};
+        const Laufwerk laufwerk{wurzel, namen.value(ort.quelle)};
         if (schon != laufwerke.end())
             *schon = laufwerk;
         else
@@ -135,5 +97,5 @@ QList<Laufwerk> LaufwerkeAus(const QByteArray& einhaengetabelle,
 }
 
 QList<Laufwerk> SystemLaufwerke() {
-    return LaufwerkeAus(LiesGanz("/proc/self/mountinfo"), Volumennamen());
+    return LaufwerkeAus(EinhaengeorteDiesesProzesses(), Volumennamen());
 }

@@ -2,12 +2,15 @@
 // the kernel's mount table without touching any of the volumes.
 #pragma once
 
+#include "Einhaengeorte.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 struct Laufwerk {
     QString wurzel; // the mount point; a directory list accepts it as a path
@@ -15,10 +18,10 @@ struct Laufwerk {
 };
 using Laufwerksquelle = std::function<QList<Laufwerk>()>;
 
-// The drives a mount table in the form of /proc/self/mountinfo shows: "/" first, then every
-// mount of user data sorted by its mount point, without the system's own file systems and
-// places. `namen` gives volume names by device path (from /dev/disk/by-label).
-QList<Laufwerk> LaufwerkeAus(const QByteArray& einhaengetabelle,
+// The drives among the mounts `orte`: "/" first, then every mount of user data sorted by its
+// mount point, without the system's own file systems and places. `namen` gives volume names
+// by device path (from /dev/disk/by-label).
+QList<Laufwerk> LaufwerkeAus(const std::vector<Einhaengeort>& orte,
                              const QHash<QByteArray, QString>& namen = {});
 
 // "/" and every mounted volume a user keeps files on. Reads only the mount table and the
