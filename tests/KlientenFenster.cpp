@@ -3,10 +3,11 @@
 // place with the program's message boxes and reports on standard output what the clients'
 // checks wait for; run by the scripts in tests/ that drive it (klienten-pruefung).
 //
-// Aufruf: KlientenFenster ARBEITSVERZEICHNIS [--langsam]
-// The lists start in ARBEITSVERZEICHNIS. Inputs are read in pieces of 64 KiB, so that a
-// conversion reports its progress often; with --langsam each piece takes 40 ms, so that a run
-// of a few MB lasts long enough to be cancelled.
+// Aufruf: KlientenFenster ARBEITSVERZEICHNIS [--langsam | --megabyte=N]
+// The lists start in ARBEITSVERZEICHNIS. With --langsam inputs are read in pieces of 64 KiB
+// that take 40 ms each, so that a run of a few MB lasts long enough to be cancelled. With
+// --megabyte=N an input is its content repeated to N MB, and the output is thrown away: a
+// run as long as that of a large file, without one on the disk.
 
 #include "Anwendung.h"
 #include "Hauptmaske.h"
@@ -20,7 +21,10 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 namespace {
 
@@ -48,25 +52,69 @@ private:
     std::chrono::milliseconds pause_;
 };
 
-// This machine's file system, with inputs read piece by piece.
-class StueckweiseDateien final : public Dateisystem {
+// An input's whole content, repeated to `groesse` bytes (whole repetitions).
+class Vielfach final : public Eingabe {
 public:
-    explicit StueckweiseDateien(std::chrono::milliseconds pause) : pause_(pause) {}
+    Vielfach(Eingabe& innen, std::uint64_t groesse) {
+        char puffer[4096];
+        for (std::int64_t n; (n = innen.Lies(puffer, sizeof puffer)) > 0;)
+            muster_.append(puffer, static_cast<std::size_t>(n));
+        groesse_ = muster_.empty() ? 0 : groesse / muster_.size() * muster_.size();
+    }
+    std::int64_t Lies(char* ziel, std::size_t max) override {
+        std::size_t n = 0;
+        while (n < max && pos_ < groesse_) {
+            const std::size_t stelle = static_cast<std::size_t>(pos_ % muster_.size());
+            const std::size_t stueck = std::min(
+                {max - n, muster_.size() - stelle, static_cast<std::size_t>(groesse_ - pos_)});
+            std::memcpy(ziel + n, muster_.data() + stelle, stueck);
+            n += stueck;
+            pos_ += stueck;
+        }
+        return static_cast<std::int64_t>(n);
+    }
+    std::uint64_t Groesse() const override { return groesse_; }
+    bool Unveraendert() const override { return true; }
+
+private:
+    std::string muster_;
+    std::uint64_t groesse_ = 0;
+    std::uint64_t pos_ = 0;
+};
+
+// An output that keeps nothing.
+class Verworfen final : public Ausgabe {
+public:
+    int Schreibe(const char*, std::size_t) override { return 0; }
+    int Uebernehmen(bool) override { return 0; }
+};
+
+// This machine's file system, with inputs read slowly piece by piece, or repeated to a size
+// (and then outputs thrown away).
+class Pruefdateien final : public Dateisystem {
+public:
+    Pruefdateien(std::chrono::milliseconds pause, std::uint64_t groesse)
+        : pause_(pause), groesse_(groesse) {}
     Fund Pruefe(const QString& pfad) override { return innen_.Pruefe(pfad); }
     bool Dieselbe(const QString& a, const QString& b) override { return innen_.Dieselbe(a, b); }
     Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override {
         Geoeffnet<Eingabe> geoeffnet = innen_.OeffneEingabe(pfad);
-        if (geoeffnet.datei != nullptr)
+        if (geoeffnet.datei != nullptr && groesse_ > 0)
+            geoeffnet.datei = std::make_unique<Vielfach>(*geoeffnet.datei, groesse_);
+        else if (geoeffnet.datei != nullptr && pause_.count() > 0)
             geoeffnet.datei = std::make_unique<Stueckweise>(std::move(geoeffnet.datei), pause_);
         return geoeffnet;
     }
     Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) override {
+        if (groesse_ > 0)
+            return {std::make_unique<Verworfen>(), 0};
         return innen_.ErzeugeAusgabe(pfad);
     }
 
 private:
     PosixDateisystem innen_;
     std::chrono::milliseconds pause_;
+    std::uint64_t groesse_;
 };
 
 // Reports each drag that comes into the window, with where it came in.
@@ -126,19 +174,23 @@ private:
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
-        std::fputs("Aufruf: KlientenFenster ARBEITSVERZEICHNIS [--langsam]\n", stderr);
+        std::fputs("Aufruf: KlientenFenster ARBEITSVERZEICHNIS [--langsam | --megabyte=N]\n",
+                   stderr);
         return 2;
     }
     if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1])))
         return 2;
-    const bool langsam = argc > 2 && qstrcmp(argv[2], "--langsam") == 0;
+    const QString option = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
+    const bool langsam = option == QStringLiteral("--langsam");
+    const std::uint64_t megabyte =
+        option.startsWith(QStringLiteral("--megabyte=")) ? option.mid(11).toULongLong() : 0;
 
     QApplication anwendung(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopName));
     SprichDeutsch(anwendung);
     QtMeldungen meldungen;
     QtProgrammende ende;
-    StueckweiseDateien dateien(std::chrono::milliseconds(langsam ? 40 : 0));
+    Pruefdateien dateien(std::chrono::milliseconds(langsam ? 40 : 0), megabyte << 20);
     Hauptmaske f(
         Laufzeitdienste{meldungen, ende, dateien, SystemLaufwerke, std::chrono::milliseconds(0)});
     meldungen.SetzeEltern(&f);

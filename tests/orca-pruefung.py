@@ -84,8 +84,7 @@ def sagt(ab, *teile, sekunden=5):
 
 routen = arbeitsverzeichnis("routen")
 os.mkdir(os.path.join(routen, "unter"))
-# 64 MB read in pieces of 64 KiB: a run that reports its progress a thousand times.
-route(os.path.join(routen, "gross.rte"), 64 * 1024 * 1024)
+route(os.path.join(routen, "gross.rte"))
 eingabe = os.path.join(routen, "gross.rte")
 
 # No speech server: what Orca would speak is in its log all the same, and it does not wait for
@@ -101,7 +100,8 @@ orca = subprocess.Popen(["orca", "--replace", "-u", os.path.join(arbeit, "orca-e
 fenster = None
 try:
     warte_bis(lambda: "Screen reader on." in gesagt(), 30, "Orca spricht")
-    fenster = Programm("Fenster", [fenster_programm, routen])
+    # The route file read as 700 MB: a run of some seconds, with progress after each MB.
+    fenster = Programm("Fenster", [fenster_programm, routen, "--megabyte=700"])
     fenster.warte("bereit")
     laufwerk = fenster.warte("Laufwerk: ").split(": ", 1)[1]
     stelle = len(gesagt())
