@@ -11,7 +11,6 @@
 #include <QAccessible>
 #include <QDir>
 #include <QKeyEvent>
-#include <QPointer>
 #include <QTimer>
 
 namespace {
