@@ -14,18 +14,22 @@ programm, eintrag = sys.argv[1], sys.argv[2]
 def unerreichbar():
     nummer = next(n for n in range(99, 200) if not os.path.exists(f"/tmp/.X11-unix/X{n}")
                   and not os.path.exists(f"/tmp/.X{n}-lock"))
-    umgebung = {k: v for k, v in os.environ.items()
-                if k not in ("WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-    umgebung["DISPLAY"] = f":{nummer}"
-    ergebnis = subprocess.run([programm], env=umgebung, capture_output=True, text=True,
-                              timeout=60, cwd=os.environ["KONV_ARBEIT"])
-    print(ergebnis.stderr, end="")
-    pruefe(ergebnis.returncode == 1,
-           f"DISPLAY=:{nummer} ohne Server: Status {ergebnis.returncode}, erwartet 1")
-    pruefe(f"konvertierung: der Bildschirm lässt sich nicht öffnen (DISPLAY=„:{nummer}“"
-           in ergebnis.stderr, "die Meldung des Programms nennt den Bildschirm")
-    pruefe("Reinstalling the application" not in ergebnis.stderr,
-           "kein Rat, das Programm neu zu installieren")
+    # An X display without a server, and a Wayland display without a compositor.
+    for name, variable, wert in [("X11", "DISPLAY", f":{nummer}"),
+                                 ("Wayland", "WAYLAND_DISPLAY", "konvertierung-nichtda")]:
+        umgebung = {k: v for k, v in os.environ.items()
+                    if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        umgebung[variable] = wert
+        ergebnis = subprocess.run([programm], env=umgebung, capture_output=True, text=True,
+                                  timeout=60, cwd=os.environ["KONV_ARBEIT"])
+        print(ergebnis.stderr, end="")
+        pruefe(ergebnis.returncode == 1,
+               f"{name}: {variable}={wert} unerreichbar: Status {ergebnis.returncode}, erwartet 1")
+        pruefe("konvertierung: der Bildschirm lässt sich nicht öffnen" in ergebnis.stderr
+               and f"{variable}=„{wert}“" in ergebnis.stderr,
+               f"{name}: die Meldung des Programms nennt den Bildschirm")
+        pruefe("Reinstalling the application" not in ergebnis.stderr,
+               f"{name}: kein Rat, das Programm neu zu installieren")
 
 
 def fensterklasse():
