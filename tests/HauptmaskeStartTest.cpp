@@ -371,8 +371,8 @@ private slots:
     }
 
     // What a screen reader is told through Qt's bridge: the window is a frame with its title,
-    // and each drive list is labelled by its name (the bridge reads a combo box's name from
-    // its text).
+    // and each drive list is labelled by its name and the drive it shows (the bridge reads a
+    // combo box's name from its text).
     void vorleserNenntFensterUndLaufwerkslisten() {
         QAccessibleInterface* fenster = QAccessible::queryAccessibleInterface(f_.get());
         QCOMPARE(fenster->role(), QAccessible::Window);
@@ -388,8 +388,10 @@ private slots:
             QCOMPARE(zugang->role(), QAccessible::ComboBox);
             const auto beschriftungen = zugang->relations(QAccessible::Label);
             QCOMPARE(beschriftungen.size(), 1);
+            // It says the drive shown too, which the bridge does not read from the list.
             QCOMPARE(beschriftungen.front().first->text(QAccessible::Name),
-                     QString::fromUtf8(fall.name));
+                     QString::fromUtf8(fall.name) + QStringLiteral(": ") +
+                         fall.liste->currentText());
             // The label is not seen in the window: the places of the controls stay.
             QVERIFY(!beschriftungen.front().first->object()->property("visible").toBool());
             QCOMPARE(zugang->text(QAccessible::Description), QString::fromUtf8(fall.name));

@@ -30,8 +30,16 @@ def beschriftung(objekt):
 
 
 def gesprochen(objekt):
-    """What a screen reader says a control is: its label, else its name."""
-    return beschriftung(objekt) or objekt.name
+    """What a screen reader says a control is: its label, else its name. A drive list's label
+    ends in the drive it shows (": /"), which is left out here and checked on its own."""
+    text = beschriftung(objekt) or objekt.name
+    if objekt.getRoleName() == "combo box" and ": /" in text:
+        laufwerke.add(text)
+        text = text[: text.index(": /")]
+    return text
+
+
+laufwerke = set()
 
 
 def finde_programm():
@@ -150,6 +158,9 @@ soll_fokus = [
     "Laufwerk des Ausgabeverzeichnisses",
 ]
 pruefe(fokus == soll_fokus, "Namen in den Fokusereignissen: " + repr(fokus))
+for name in ("Laufwerk der Eingabedatei", "Laufwerk des Ausgabeverzeichnisses"):
+    pruefe(any(text.startswith(name + ": /") for text in laufwerke),
+           f"„{name}“ nennt das Laufwerk: {sorted(laufwerke)}")
 pruefe(("Eingabedatei", routendatei) in ansagen, "Ansage des Eingabepfads")
 pruefe(("Ausgabepfad", routendatei) in ansagen, "Ansage des Ausgabepfads")
 if fehler:

@@ -8,6 +8,35 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+QtMessageHandler vorigeAusgabe = nullptr;
+
+QByteArray Wert(const char* variable) {
+    return qgetenv(variable);
+}
+
+// While the application connects to its display: Qt's fatal message is the failed connection.
+// The program leaves at once, as it would have without a display; nothing is open yet.
+void BeimBildschirmstart(QtMsgType art, const QMessageLogContext& kontext, const QString& text) {
+    if (art != QtFatalMsg) {
+        vorigeAusgabe(art, kontext, text);
+        return;
+    }
+    std::fprintf(stderr,
+                 "konvertierung: der Bildschirm lässt sich nicht öffnen (DISPLAY=„%s“, "
+                 "WAYLAND_DISPLAY=„%s“, QT_QPA_PLATFORM=„%s“). Läuft der X-Server oder "
+                 "Wayland-Compositor, und darf dieses Konto ihn benutzen? Unter einem virtuellen "
+                 "Bildschirm starten: xvfb-run konvertierung (Debian-Paket xvfb)\n",
+                 Wert("DISPLAY").constData(), Wert("WAYLAND_DISPLAY").constData(),
+                 Wert("QT_QPA_PLATFORM").constData());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+} // namespace
 
 void SprichDeutsch(QApplication& anwendung) {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -27,6 +56,14 @@ bool BildschirmVorhanden() {
                "xvfb)\n",
                stderr);
     return false;
+}
+
+void BeginneBildschirmstart() {
+    vorigeAusgabe = qInstallMessageHandler(BeimBildschirmstart);
+}
+
+void BeendeBildschirmstart() {
+    qInstallMessageHandler(vorigeAusgabe);
 }
 
 Programm::Einrichtung::Einrichtung(QApplication& anwendung) {

@@ -35,5 +35,11 @@ private:
 // to start the program under a virtual display.
 bool BildschirmVorhanden();
 
+// From the first call until the second: a display that is named but cannot be reached (Qt
+// would end with a fatal message and an abort) is reported in German on standard error, and
+// the program ends with status 1. Brackets the making of the application.
+void BeginneBildschirmstart();
+void BeendeBildschirmstart();
+
 // The name under which desktops find the program's entry and icon.
 inline constexpr const char* DesktopName = "de.konvertierung.konvertierung";

@@ -1,13 +1,20 @@
 // The progress dialog of a long conversion, with "Abbrechen".
 #include "Fortschrittsdialog.h"
 
+#include "Fokus.h"
+
 #include <QCoreApplication>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 
 namespace {
-constexpr int Schritte = 1000;
-}
+// The bar moves in whole per cents, and at most every quarter of a second: each move is an
+// event to a screen reader, which has to keep up with them and still speak what follows the
+// run at once.
+constexpr int Schritte = 100;
+constexpr std::chrono::milliseconds Takt(250);
+} // namespace
 
 Fortschrittsdialog::Fortschrittsdialog(QWidget* eltern, QString datei,
                                        std::chrono::milliseconds nach)
@@ -29,7 +36,13 @@ bool Fortschrittsdialog::Melde(std::uint64_t gelesen, std::uint64_t gesamt) {
         dialog_->setObjectName(QStringLiteral("Fortschritt"));
         dialog_->setWindowTitle(QStringLiteral("Konvertierung"));
         dialog_->setLabelText(QStringLiteral("Konvertiere „%1“ …").arg(datei_));
-        dialog_->setCancelButton(new QPushButton(QStringLiteral("Abbrechen"), dialog_));
+        // The dialog's own button: one of its own would bring a second Escape shortcut, and
+        // two make Escape ambiguous, so that neither fires.
+        dialog_->setCancelButtonText(QStringLiteral("Abbrechen"));
+        if (auto* balken = dialog_->findChild<QProgressBar*>())
+            balken->setAccessibleName(QStringLiteral("Fortschritt der Konvertierung"));
+        if (auto* knopf = dialog_->findChild<QPushButton*>())
+            ZeigeKnopffokus(knopf);
         dialog_->setWindowModality(Qt::ApplicationModal);
         dialog_->setAutoClose(false);
         dialog_->setAutoReset(false);
@@ -40,9 +53,13 @@ bool Fortschrittsdialog::Melde(std::uint64_t gelesen, std::uint64_t gesamt) {
         dialog_->show();
         gezeigt_ = true;
     }
-    const std::uint64_t anteil =
-        gesamt == 0 ? 0 : std::min<std::uint64_t>(gelesen, gesamt) * Schritte / gesamt;
-    dialog_->setValue(static_cast<int>(anteil));
+    const int anteil = static_cast<int>(
+        gesamt == 0 ? 0 : std::min<std::uint64_t>(gelesen, gesamt) * Schritte / gesamt);
+    if (anteil != dialog_->value() && (anteil == Schritte || !takt_.isValid() ||
+                                       std::chrono::milliseconds(takt_.elapsed()) >= Takt)) {
+        dialog_->setValue(anteil);
+        takt_.start();
+    }
     QCoreApplication::processEvents();
     return dialog_ != nullptr && !dialog_->wasCanceled();
 }

@@ -14,7 +14,9 @@ class QWidget;
 
 // Shows a long conversion's progress in a modal dialog with "Abbrechen". A run shorter
 // than `nach` shows nothing. While the dialog shows, the application handles its events, so
-// that it stays painted; the dialog keeps every other window from taking input.
+// that it stays painted; the dialog keeps every other window from taking input. Escape and
+// closing the dialog cancel as "Abbrechen" does. The bar, named for screen readers, moves in
+// whole per cents and at most four times a second.
 class Fortschrittsdialog final : public Fortschrittsanzeige {
 public:
     Fortschrittsdialog(QWidget* eltern, QString datei,
@@ -33,6 +35,7 @@ private:
     QString datei_;
     std::chrono::milliseconds nach_;
     QElapsedTimer uhr_;
+    QElapsedTimer takt_; // since the bar last moved
     QPointer<QProgressDialog> dialog_;
     bool gezeigt_ = false;
 };

@@ -2,6 +2,7 @@
 #include "Hauptmaske.h"
 
 #include "Dateitexte.h"
+#include "Fokus.h"
 #include "Fortschrittsdialog.h"
 #include "Knopftasten.h"
 #include "Muster.h"
@@ -58,6 +59,12 @@ QString EinzigerPfad(const QMimeData* daten) {
     const QString pfad =
         PfadText(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
     return pfad.startsWith(QLatin1Char('/')) ? pfad : QString();
+}
+
+// A new path in a path label as a screen reader hears it, after the label's name.
+QString Ansagetext(const Beschriftung* beschriftung) {
+    return QStringLiteral("%1: %2.").arg(beschriftung->accessibleName(),
+                                         Anzeigeform(beschriftung->caption()));
 }
 
 // A drop copies nothing and moves nothing: the file stays where the file manager has it.
@@ -176,7 +183,10 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
         knopf->setAutoDefault(false);
         knopf->setDefault(false);
         DrueckenMitEnter(knopf);
+        ZeigeKnopffokus(knopf);
     }
+
+    ansage_ = new Ansage(this);
 
     Label3 = Benenne(new QLabel(this), "Label3");
     Label3->setText(QStringLiteral("© 2026 konvertierung"));
@@ -254,7 +264,9 @@ Hauptmaske::Ablage Hauptmaske::AblageFuer(const QPoint& ort) const {
 }
 
 void Hauptmaske::dragEnterEvent(QDragEnterEvent* ereignis) {
-    // What the drag carries is examined once: a route file, a directory, or neither.
+    // What the drag carries is examined once: a route file, a directory, or neither. A drag of
+    // either kind is taken wherever it comes in, so that the window hears where it moves; each
+    // place is judged on its own (a drag move follows at once).
     ablage_ = {};
     const QString pfad = EinzigerPfad(ereignis->mimeData());
     if (!pfad.isEmpty()) {
@@ -265,7 +277,10 @@ void Hauptmaske::dragEnterEvent(QDragEnterEvent* ereignis) {
                  PasstMuster(File1->pattern().toStdString(), PfadBytes(name).toStdString()))
             ablage_.datei = pfad;
     }
-    dragMoveEvent(ereignis);
+    if (ablage_.datei.isEmpty() && ablage_.verzeichnis.isEmpty())
+        ereignis->ignore();
+    else
+        NimmAn(ereignis);
 }
 
 void Hauptmaske::dragMoveEvent(QDragMoveEvent* ereignis) {
@@ -347,6 +362,7 @@ void Hauptmaske::file1_dblclick() {
     lbausgabepfad->setCaption(Verbinde(Dir2->path(), File1->fileName()));
     Drive2->setEnabled(true);
     Dir2->setEnabled(true);
+    ansage_->Sage(Ansagetext(lbeingabedatei) + QLatin1Char(' ') + Ansagetext(lbausgabepfad));
 }
 
 void Hauptmaske::Drive2_Change() {
@@ -361,6 +377,8 @@ void Hauptmaske::Dir2_Change() {
     // Without a file selected in File1 there is no output file to name.
     const QString datei = File1->fileName();
     lbausgabepfad->setCaption(datei.isEmpty() ? QString() : Verbinde(Dir2->path(), datei));
+    if (!datei.isEmpty())
+        ansage_->Sage(Ansagetext(lbausgabepfad));
 }
 
 QString Hauptmaske::Eingabepfad() const {

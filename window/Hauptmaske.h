@@ -14,6 +14,7 @@
 
 #include <chrono>
 
+class Ansage;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -34,7 +35,8 @@ struct Laufzeitdienste {
 // The program's only window: the input side (route file) above the line, the output side
 // (output directory) below it, the buttons and a credit line at the bottom. A route file
 // dropped on the input side is chosen as with the lists; a directory dropped on the enabled
-// output side becomes the output directory.
+// output side becomes the output directory. A drop is judged where it would land, wherever
+// the drag came in. Screen readers hear each new input and output path at once.
 class Hauptmaske : public QWidget, private Konvertierungsfenster {
     Q_OBJECT
 public:
@@ -89,6 +91,7 @@ private:
     void AktualisiereAusgabeseite() override;
 
     Laufzeitdienste dienste_;
+    Ansage* ansage_;
     QString startmeldung_; // shown once the window is shown, if not empty
     // What the drag under way carries: a route file, or a directory (empty if not).
     struct {

@@ -1,4 +1,5 @@
-// The window as a frame to screen readers, and the drive lists named through buddy labels.
+// The window as a frame to screen readers, the drive lists named through buddy labels, and
+// the notices.
 #include "Vorleser.h"
 
 #include <QAccessible>
@@ -7,6 +8,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QString>
+
+#include <functional>
 
 namespace {
 
@@ -29,6 +32,29 @@ QAccessibleInterface* AlsTrenner(const QString& klasse, QObject* objekt) {
     return new QAccessibleWidget(linie, QAccessible::Separator);
 }
 
+// A notice is a notification, its text its name.
+QAccessibleInterface* AlsAnsage(const QString& klasse, QObject* objekt) {
+    auto* ansage = klasse == QLatin1String("Ansage") ? qobject_cast<Ansage*>(objekt) : nullptr;
+    return ansage != nullptr ? new QAccessibleWidget(ansage, QAccessible::Notification) : nullptr;
+}
+
+// Calls `tun` when the object it watches gets the focus, before the focus is told to screen
+// readers.
+class BeiFokus final : public QObject {
+public:
+    BeiFokus(QObject* eltern, std::function<void()> tun) : QObject(eltern), tun_(std::move(tun)) {}
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::FocusIn)
+            tun_();
+        return QObject::eventFilter(objekt, ereignis);
+    }
+
+private:
+    std::function<void()> tun_;
+};
+
 } // namespace
 
 void ZeigeAlsRahmen(const char* klasse) {
@@ -37,6 +63,7 @@ void ZeigeAlsRahmen(const char* klasse) {
     Rahmenklasse = klasse;
     QAccessible::installFactory(AlsRahmen);
     QAccessible::installFactory(AlsTrenner);
+    QAccessible::installFactory(AlsAnsage);
 }
 
 void BenenneFuerVorleser(QComboBox* liste, const QString& name) {
@@ -47,4 +74,30 @@ void BenenneFuerVorleser(QComboBox* liste, const QString& name) {
     beschriftung->hide(); // the window shows no label there; the screen reader reads it
     liste->setAccessibleName(name);
     liste->setAccessibleDescription(name);
+    // A screen reader that comes to the list reads its label, and cannot read the text it
+    // shows through Qt's bridge (that has no selection for a combo box's entries): so the
+    // label says the drive too, as it is when the focus comes.
+    const auto bezeichne = [beschriftung, liste, name] {
+        beschriftung->setText(liste->currentText().isEmpty()
+                                  ? name
+                                  : QStringLiteral("%1: %2").arg(name, liste->currentText()));
+    };
+    bezeichne();
+    QObject::connect(liste, &QComboBox::currentTextChanged, beschriftung, bezeichne);
+    liste->installEventFilter(new BeiFokus(beschriftung, bezeichne));
+}
+
+Ansage::Ansage(QWidget* eltern) : QWidget(eltern) {
+    setObjectName(QStringLiteral("Ansage"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 0, 0);
+    hide();
+}
+
+void Ansage::Sage(const QString& text) {
+    // Hidden and shown again, so that the same text twice is spoken twice.
+    hide();
+    setAccessibleName(text);
+    show();
 }

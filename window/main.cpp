@@ -6,7 +6,9 @@
 int main(int argc, char* argv[]) {
     if (!BildschirmVorhanden())
         return 1;
+    BeginneBildschirmstart();
     QApplication anwendung(argc, argv);
+    BeendeBildschirmstart();
     Programm programm(anwendung);
     programm.Fenster().show();
     return anwendung.exec();

@@ -53,6 +53,7 @@ bool Dateiliste::lies(const QString& pfad) {
 }
 
 bool Dateiliste::event(QEvent* ereignis) {
+    MeldeEintragBeiFokus(this, ereignis);
     return MitFokusrahmen(this, ereignis, QListView::event(ereignis));
 }
 

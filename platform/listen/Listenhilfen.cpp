@@ -1,4 +1,5 @@
-// The lists' error message, their form of a path, and the Enter key.
+// The lists' error message, their form of a path, the Enter key, and the current entry told to
+// screen readers on focus.
 #include "Listenhilfen.h"
 
 #include "Dateitexte.h"
@@ -6,8 +7,11 @@
 #include "Pfadtext.h"
 #include "QtMeldungen.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QDir>
 #include <QKeyEvent>
+#include <QTimer>
 
 QString Listenfehler(const QString& pfad, const Dateifehler& fehler) {
     return QStringLiteral("Das Verzeichnis „%1“ kann nicht geöffnet werden:\n%2")
@@ -29,4 +33,20 @@ QString Sauber(const QString& pfad) {
 
 bool IstEnter(const QKeyEvent* ereignis) {
     return ereignis->key() == Qt::Key_Return || ereignis->key() == Qt::Key_Enter;
+}
+
+void MeldeEintragBeiFokus(QAbstractItemView* liste, const QEvent* ereignis) {
+    if (ereignis->type() != QEvent::FocusIn || !QAccessible::isActive())
+        return;
+    // The focus event of the list itself goes out after this one: the entry follows it, as the
+    // event of a key that moves in the list would. A list has one column and no headers, so an
+    // entry's place among the list's children is its row.
+    QTimer::singleShot(0, liste, [liste] {
+        const QModelIndex aktuell = liste->currentIndex();
+        if (!liste->hasFocus() || !aktuell.isValid())
+            return;
+        QAccessibleEvent fokus(liste, QAccessible::Focus);
+        fokus.setChild(aktuell.row());
+        QAccessible::updateAccessibility(&fokus);
+    });
 }

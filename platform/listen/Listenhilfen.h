@@ -1,4 +1,5 @@
-// What the three list controls share: their error message, their form of a path, Enter.
+// What the three list controls share: their error message, their form of a path, Enter, and
+// the entry a screen reader hears when the focus comes to a list.
 #pragma once
 
 #include "Dateifehler.h"
@@ -6,6 +7,8 @@
 #include <QString>
 
 class Meldungen;
+class QAbstractItemView;
+class QEvent;
 class QKeyEvent;
 class QWidget;
 
@@ -21,3 +24,7 @@ QString Sauber(const QString& pfad);
 
 // True for Return and the keypad's Enter.
 bool IstEnter(const QKeyEvent* ereignis);
+
+// Called from a list's event(): when the focus comes to the list, screen readers are told of
+// its current entry after the list itself, so that they say where in the list the user is.
+void MeldeEintragBeiFokus(QAbstractItemView* liste, const QEvent* ereignis);

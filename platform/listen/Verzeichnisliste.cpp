@@ -110,6 +110,7 @@ void Verzeichnisliste::oeffne(QListWidgetItem* eintrag) {
 }
 
 bool Verzeichnisliste::event(QEvent* ereignis) {
+    MeldeEintragBeiFokus(this, ereignis);
     return MitFokusrahmen(this, ereignis, QListWidget::event(ereignis));
 }
 

@@ -1,6 +1,8 @@
 // Message boxes built as QMessageBox over the window, and the end through the event loop.
 #include "QtMeldungen.h"
 
+#include "Fokus.h"
+
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -50,6 +52,10 @@ std::unique_ptr<QMessageBox> BaueMeldung(const QString& prompt, int stil, const 
         QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
         box->setDefaultButton(ok);
         box->setEscapeButton(ok);
+    }
+    for (QAbstractButton* knopf : box->buttons()) {
+        if (auto* druckknopf = qobject_cast<QPushButton*>(knopf))
+            ZeigeKnopffokus(druckknopf);
     }
     return box;
 }

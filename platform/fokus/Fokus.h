@@ -2,6 +2,7 @@
 #pragma once
 
 class QEvent;
+class QPushButton;
 class QWidget;
 
 // A list without the focus draws its selection in the inactive colours (grey instead of the
@@ -19,3 +20,8 @@ inline constexpr int Fokusrand = 1;
 // Called from a list's event(): draws the frame on paint and repaints when the focus comes or
 // goes. Returns `behandelt`.
 bool MitFokusrahmen(QWidget* liste, QEvent* ereignis, bool behandelt);
+
+// A push button draws the same frame when it has the focus, over its own border: two pixels in
+// the highlight colour, as clear as on the lists (a style's own mark of the focus may be no
+// more than a border of another colour).
+void ZeigeKnopffokus(QPushButton* knopf);

@@ -1,0 +1,223 @@
+// The window as real clients meet it on an X display: keys from the X server, drags from
+// another program, a screen reader on the accessibility bus. Shows the window at a fixed
+// place with the program's message boxes and reports on standard output what the clients'
+// checks wait for; run by the scripts in tests/ that drive it (klienten-pruefung).
+//
+// Aufruf: KlientenFenster ARBEITSVERZEICHNIS [--langsam | --megabyte=N]
+// The lists start in ARBEITSVERZEICHNIS. With --langsam inputs are read in pieces of 64 KiB
+// that take 40 ms each, so that a run of a few MB lasts long enough to be cancelled. With
+// --megabyte=N an input is its content repeated to N MB, and the output is thrown away: a
+// run as long as that of a large file, without one on the disk.
+
+#include "Anwendung.h"
+#include "Hauptmaske.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+void Sage(const QString& zeile) {
+    std::fputs(zeile.toUtf8().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+// An input read in pieces of at most 64 KiB, each after `pause`.
+class Stueckweise final : public Eingabe {
+public:
+    Stueckweise(std::unique_ptr<Eingabe> innen, std::chrono::milliseconds pause)
+        : innen_(std::move(innen)), pause_(pause) {}
+    Gelesen Lies(char* ziel, std::size_t max) override {
+        if (pause_.count() > 0)
+            QThread::msleep(static_cast<unsigned long>(pause_.count()));
+        return innen_->Lies(ziel, std::min<std::size_t>(max, 64 * 1024));
+    }
+    std::uint64_t Groesse() const override { return innen_->Groesse(); }
+    bool Unveraendert() const override { return innen_->Unveraendert(); }
+
+private:
+    std::unique_ptr<Eingabe> innen_;
+    std::chrono::milliseconds pause_;
+};
+
+// An input's whole content, repeated to `groesse` bytes (whole repetitions).
+class Vielfach final : public Eingabe {
+public:
+    Vielfach(Eingabe& innen, std::uint64_t groesse) {
+        char puffer[4096];
+        for (Gelesen gelesen; (gelesen = innen.Lies(puffer, sizeof puffer)).anzahl > 0;)
+            muster_.append(puffer, gelesen.anzahl);
+        groesse_ = muster_.empty() ? 0 : groesse / muster_.size() * muster_.size();
+    }
+    Gelesen Lies(char* ziel, std::size_t max) override {
+        std::size_t n = 0;
+        while (n < max && pos_ < groesse_) {
+            const std::size_t stelle = static_cast<std::size_t>(pos_ % muster_.size());
+            const std::size_t stueck = std::min(
+                {max - n, muster_.size() - stelle, static_cast<std::size_t>(groesse_ - pos_)});
+            std::memcpy(ziel + n, muster_.data() + stelle, stueck);
+            n += stueck;
+            pos_ += stueck;
+        }
+        return {n, {}};
+    }
+    std::uint64_t Groesse() const override { return groesse_; }
+    bool Unveraendert() const override { return true; }
+
+private:
+    std::string muster_;
+    std::uint64_t groesse_ = 0;
+    std::uint64_t pos_ = 0;
+};
+
+// An output that keeps nothing.
+class Verworfen final : public Ausgabe {
+public:
+    Dateifehler Schreibe(const char*, std::size_t) override { return {}; }
+    Dateifehler Uebernehmen(bool) override { return {}; }
+};
+
+// This machine's file system, with inputs read slowly piece by piece, or repeated to a size
+// (and then outputs thrown away).
+class Pruefdateien final : public Dateisystem {
+public:
+    Pruefdateien(std::chrono::milliseconds pause, std::uint64_t groesse)
+        : pause_(pause), groesse_(groesse) {}
+    Fund Pruefe(const QString& pfad) override { return innen_.Pruefe(pfad); }
+    bool Dieselbe(const QString& a, const QString& b) override { return innen_.Dieselbe(a, b); }
+    Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override {
+        Geoeffnet<Eingabe> geoeffnet = innen_.OeffneEingabe(pfad);
+        if (geoeffnet.datei != nullptr && groesse_ > 0)
+            geoeffnet.datei = std::make_unique<Vielfach>(*geoeffnet.datei, groesse_);
+        else if (geoeffnet.datei != nullptr && pause_.count() > 0)
+            geoeffnet.datei = std::make_unique<Stueckweise>(std::move(geoeffnet.datei), pause_);
+        return geoeffnet;
+    }
+    Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) override {
+        if (groesse_ > 0)
+            return {std::make_unique<Verworfen>(), {}};
+        return innen_.ErzeugeAusgabe(pfad);
+    }
+
+private:
+    PosixDateisystem innen_;
+    std::chrono::milliseconds pause_;
+    std::uint64_t groesse_;
+};
+
+// Reports each drag that comes into the window, with where it came in.
+class Zieheintritt final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        if (ereignis->type() == QEvent::DragEnter) {
+            const auto* ziehen = static_cast<QDragEnterEvent*>(ereignis);
+            Sage(QStringLiteral("Ziehen: Eintritt %1").arg(ziehen->position().toPoint().y()));
+        }
+        return QObject::eventFilter(objekt, ereignis);
+    }
+};
+
+// What the checks wait for, each told once when it changes: the paths, the progress dialog,
+// the message box shown.
+class Beobachter final : public QObject {
+public:
+    explicit Beobachter(Hauptmaske& fenster) : fenster_(fenster) {
+        connect(&uhr_, &QTimer::timeout, this, &Beobachter::Schaue);
+        uhr_.start(20);
+    }
+
+private:
+    void Schaue() {
+        Melde(QStringLiteral("Eingabe"), fenster_.lbeingabedatei->caption(), eingabe_);
+        Melde(QStringLiteral("Ausgabe"), fenster_.lbausgabepfad->caption(), ausgabe_);
+        const auto* dialog = fenster_.findChild<QProgressDialog*>();
+        Melde(QStringLiteral("Fortschritt"),
+              dialog != nullptr && dialog->isVisible() ? QStringLiteral("sichtbar")
+                                                       : QStringLiteral("weg"),
+              fortschritt_);
+        QString box = QStringLiteral("keine");
+        for (QWidget* fenster : QApplication::topLevelWidgets()) {
+            if (const auto* meldung = qobject_cast<QMessageBox*>(fenster);
+                meldung != nullptr && meldung->isVisible())
+                box = meldung->windowTitle() + QStringLiteral(": ") + meldung->text();
+        }
+        Melde(QStringLiteral("Meldung"), box, box_);
+    }
+    static void Melde(const QString& was, const QString& jetzt, QString& bisher) {
+        if (jetzt != bisher)
+            Sage(was + QStringLiteral(": ") + jetzt);
+        bisher = jetzt;
+    }
+
+    Hauptmaske& fenster_;
+    QTimer uhr_;
+    QString eingabe_, ausgabe_, fortschritt_ = QStringLiteral("weg"),
+                                box_ = QStringLiteral("keine");
+};
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc < 2) {
+        std::fputs("Aufruf: KlientenFenster ARBEITSVERZEICHNIS [--langsam | --megabyte=N]\n",
+                   stderr);
+        return 2;
+    }
+    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1])))
+        return 2;
+    const QString option = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
+    const bool langsam = option == QStringLiteral("--langsam");
+    const std::uint64_t megabyte =
+        option.startsWith(QStringLiteral("--megabyte=")) ? option.mid(11).toULongLong() : 0;
+
+    QApplication anwendung(argc, argv);
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopName));
+    SprichDeutsch(anwendung);
+    QtMeldungen meldungen;
+    QtProgrammende ende;
+    Pruefdateien dateien(std::chrono::milliseconds(langsam ? 40 : 0), megabyte << 20);
+    Hauptmaske f(
+        Laufzeitdienste{meldungen, ende, dateien, SystemLaufwerke, std::chrono::milliseconds(0)});
+    meldungen.SetzeEltern(&f);
+    Zieheintritt eintritt;
+    f.installEventFilter(&eintritt);
+    f.move(0, 100);
+    f.show();
+    if (!QTest::qWaitForWindowExposed(&f))
+        return 2;
+    // Where the drags go, in the screen's coordinates: the middle of the input side's lists
+    // and of the output side's.
+    const auto mitte = [&f](const QWidget* links, const QWidget* rechts) {
+        const QRect flaeche = links->geometry().united(rechts->geometry());
+        return f.mapToGlobal(flaeche.center());
+    };
+    const QPoint eingabeseite = mitte(f.Dir1, f.File1);
+    const QPoint ausgabeseite = mitte(f.Dir2, f.File2);
+    const QRect rahmen(f.mapToGlobal(QPoint(0, 0)), f.size());
+    Sage(QStringLiteral("Fenster: %1 %2 %3 %4")
+             .arg(rahmen.x())
+             .arg(rahmen.y())
+             .arg(rahmen.width())
+             .arg(rahmen.height()));
+    Sage(QStringLiteral("Eingabeseite: %1 %2").arg(eingabeseite.x()).arg(eingabeseite.y()));
+    Sage(QStringLiteral("Ausgabeseite: %1 %2").arg(ausgabeseite.x()).arg(ausgabeseite.y()));
+    Sage(QStringLiteral("Laufwerk: ") + f.Drive1->currentText());
+    Beobachter beobachter(f);
+    Sage(QStringLiteral("bereit"));
+    return QApplication::exec();
+}
