@@ -78,7 +78,8 @@ public:
     virtual ~Dateisystem() = default;
     // What stands at `pfad`; "*" and "?" are ordinary characters. A file that this process
     // may not write, or that is write-protected for everyone, counts as Anderes with the
-    // reason; so does a link that FolgeVerknuepfungen does not follow.
+    // reason; so does a path through a link that LoeseAuf does not follow. Walks the path as
+    // ErzeugeAusgabe does, so that both find the same.
     virtual Fund Pruefe(const QString& pfad) = 0;
     // True if both paths name the same existing file, also where a FUSE file system gives
     // one file different numbers under two names.
@@ -86,9 +87,11 @@ public:
     // Opens a regular file read-only; a FIFO or device is refused without waiting on it.
     virtual Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) = 0;
     // Starts a new file that takes the place of `pfad` on Uebernehmen, in the directory that
-    // `pfad` names now, even if that is renamed meanwhile. A symbolic link at `pfad` keeps
-    // pointing at its target, which gets the new content, if the link belongs to this user
-    // or to the owner of its directory (else FremdeVerknuepfung). A replaced file keeps its owner,
-    // group, permissions, ACL, extended attributes and hard links.
+    // `pfad` names now, even if that is renamed or swapped for a link meanwhile: the path is
+    // walked once, component by component, and every symbolic link on the way is followed
+    // only if it belongs to this user or to the owner of its directory (else
+    // FremdeVerknuepfung). A link at `pfad` keeps pointing at its target, which gets the new
+    // content. A replaced file keeps its owner, group, permissions, ACL, extended attributes
+    // and hard links.
     virtual Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) = 0;
 };

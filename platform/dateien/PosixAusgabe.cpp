@@ -17,9 +17,10 @@
 #include <sys/stat.h>
 
 PosixAusgabe::PosixAusgabe(Deskriptor verzeichnis, Deskriptor fd, QByteArray temporaer,
-                           QByteArray name, QString verzeichnisAnzeige)
+                           QByteArray name, QString verzeichnisAnzeige, std::vector<uid_t> fremde)
     : verzeichnis_(std::move(verzeichnis)), fd_(std::move(fd)), temporaer_(std::move(temporaer)),
-      name_(std::move(name)), verzeichnisAnzeige_(std::move(verzeichnisAnzeige)) {
+      name_(std::move(name)), verzeichnisAnzeige_(std::move(verzeichnisAnzeige)),
+      fremde_(std::move(fremde)) {
     wache::Beginne();
     if (!temporaer_.isEmpty())
         wache::Merke(verzeichnis_.Nummer(), temporaer_);
@@ -97,6 +98,9 @@ Dateifehler PosixAusgabe::Uebernehmen(bool ersetzen) {
         return Fehlschlag(Schritt::Pruefen,
                           S_ISDIR(alt.st_mode) ? Ursache::System(EISDIR) : KeineGewoehnlicheDatei,
                           name_);
+    // A file put there since the walk must pass the owner rule as the one the walk found.
+    if (!GehoertAllen(fremde_, alt.st_uid))
+        return Fehlschlag(Schritt::Folgen, FremdeVerknuepfung, name_);
     if (const Ursache ursache = DarfErsetzen(verzeichnis_.Nummer(), name_.constData(), alt))
         return Fehlschlag(Schritt::Pruefen, ursache, name_);
 

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <sys/stat.h>
+#include <vector>
 
 // The output is written to a file without a name in the target's directory (where the file
 // system offers that), so that nothing is left behind even if the process is killed; it gets
@@ -20,8 +21,10 @@ class PosixAusgabe final : public Ausgabe {
 public:
     // Takes the descriptors of the target's directory and of the file being written;
     // `temporaer` is that file's name, empty while it has none.
+    // `fremde`: the owners one of whom a file at the target must be to be replaced
+    // (Ausgabeort::fremde).
     PosixAusgabe(Deskriptor verzeichnis, Deskriptor fd, QByteArray temporaer, QByteArray name,
-                 QString verzeichnisAnzeige);
+                 QString verzeichnisAnzeige, std::vector<uid_t> fremde = {});
     ~PosixAusgabe() override;
     PosixAusgabe(const PosixAusgabe&) = delete;
     PosixAusgabe& operator=(const PosixAusgabe&) = delete;
@@ -49,6 +52,7 @@ private:
     QByteArray temporaer_; // empty while the file has no name of its own
     QByteArray name_;
     QString verzeichnisAnzeige_; // the directory as the user named it, with a separator
+    std::vector<uid_t> fremde_;
     QString kopie_;
     QString fruehereKopie_;
     Zielstand ziel_ = Zielstand::Unveraendert;
