@@ -128,6 +128,26 @@ Ursache KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool
     return unuebertragbar ? NichtUebertragbar : Ursache();
 }
 
+mode_t ModusDerKopie(mode_t alt, bool besitzer, bool gruppe, bool acl) {
+    const mode_t besitzerRechte = (alt >> 6) & 7;
+    const mode_t gruppenRechte = (alt >> 3) & 7;
+    mode_t sonder = alt & 07000;
+    mode_t gruppe3 = gruppenRechte;
+    mode_t andere = alt & 7;
+    if (!besitzer) {
+        sonder &= ~mode_t{S_ISUID};
+        gruppe3 &= besitzerRechte;
+        andere &= besitzerRechte;
+    }
+    if (!gruppe) {
+        sonder &= ~mode_t{S_ISGID};
+        andere = acl ? 0 : andere & gruppenRechte;
+        if (!acl)
+            gruppe3 = 0;
+    }
+    return sonder | besitzerRechte << 6 | gruppe3 << 3 | andere;
+}
+
 int SetzeModus(int fd, mode_t modus) {
     if (::fchmod(fd, modus) == 0 || NichtHaltbar(errno))
         return 0;

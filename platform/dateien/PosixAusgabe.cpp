@@ -186,19 +186,17 @@ Dateifehler PosixAusgabe::SchreibeAnOrt(const struct stat& alt) {
 // it until the target is rewritten and flushed: a complete copy exists at every moment, even
 // after a kill or a power loss. After a failure Kopie names it.
 Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
-    const bool gruppe = GibBesitzer(fd_.Nummer(), alt.st_uid, alt.st_gid) == 0 ||
-                        GibBesitzer(fd_.Nummer(), static_cast<uid_t>(-1), alt.st_gid) == 0;
+    const bool besitzer = GibBesitzer(fd_.Nummer(), alt.st_uid, alt.st_gid) == 0;
+    const bool gruppe =
+        besitzer || GibBesitzer(fd_.Nummer(), static_cast<uid_t>(-1), alt.st_gid) == 0;
     bool acl = false;
     // The copy beside the target goes without a security attribute this process may not give.
     if (const Ursache ursache =
             KopiereAttribute(verzeichnis_.Nummer(), name_, fd_.Nummer(), gruppe, &acl);
         ursache && ursache != NichtUebertragbar)
         return Fehlschlag(Schritt::Eigenschaften, ursache, Eigenname());
-    // Without the group, the copy's group (this process's) gets no rights: through the ACL, or
-    // else through the mode.
-    mode_t modus = alt.st_mode & 07777;
-    if (!gruppe)
-        modus &= acl ? ~mode_t{S_ISGID} : ~mode_t{S_ISGID | 070};
+    // Without the owner or the group, no one gets more from the copy than from the old file.
+    const mode_t modus = ModusDerKopie(alt.st_mode & 07777, besitzer, gruppe, acl);
     if (const int fehler = SetzeModus(fd_.Nummer(), modus); fehler != 0)
         return Fehlschlag(Schritt::Eigenschaften, fehler, Eigenname());
     if (::fsync(fd_.Nummer()) != 0)
