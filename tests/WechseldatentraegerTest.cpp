@@ -217,4 +217,49 @@ INSTANTIATE_TEST_SUITE_P(Sticks, Wechseldatentraeger,
                                          Datentraeger{"bindfs", Art::Bindfs, true}),
                          Name);
 
+// A stick mounted for every user (allow_other, as an fstab line mounts it), written by a user
+// who did not mount it: the file system holds neither owners nor ACLs, and the program makes
+// and replaces files there as the shell does, its own output and another's file alike.
+class StickFuerAlle
+    : public MitEingabe<Laufumgebung<PosixDateisystem, testing::TestWithParam<Datentraeger>>> {
+protected:
+    StickFuerAlle() : MitEingabe(1 << 20, true) {}
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(MitEingabe::SetUp());
+        KONV_NUR_ALS_ROOT("für alle Benutzer einhängen");
+        verzeichnis = tmp.filePath(QStringLiteral("stick"));
+        const QString abbild = tmp.filePath(QStringLiteral("stick.img"));
+        if (GetParam().art == Art::Fat) {
+            KONV_EINHAENGEN(stick.Fat(abbild, verzeichnis, true), stick);
+        } else {
+            KONV_EINHAENGEN(stick.Exfat(abbild, verzeichnis, true), stick);
+        }
+    }
+
+    QString verzeichnis;
+    Einhaengung stick;
+};
+
+TEST_P(StickFuerAlle, NutzerSchreibtUndErsetzt) {
+    const QString aus = verzeichnis + QStringLiteral("/tour.rte");
+    const QString alt = verzeichnis + QStringLiteral("/alt.rte");
+    SchreibeDatei(alt, "alter Inhalt");
+    AlsNutzer([&] {
+        for (const QString& pfad : {aus, aus, alt}) {
+            SCOPED_TRACE(pfad.toStdString());
+            StarteMitJa(pfad);
+            ErwarteBeendet();
+            EXPECT_EQ(Lies(pfad), Erwartet());
+        }
+    });
+    EXPECT_EQ(Eintraege(verzeichnis),
+              QStringList({QStringLiteral("alt.rte"), QStringLiteral("tour.rte")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sticks, StickFuerAlle,
+                         testing::Values(Datentraeger{"fusefat", Art::Fat, false},
+                                         Datentraeger{"exfat-fuse", Art::Exfat, true}),
+                         Name);
+
 } // namespace

@@ -120,8 +120,11 @@ Ursache KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool
     }
     if (fehler != 0)
         return Ursache::System(fehler);
-    // What the directory's default ACL gave the new file, the old one did not have.
-    if (!mitAcl && ::fremovexattr(fd, AclName) != 0 && errno != ENODATA && !NichtHaltbar(errno))
+    // What the directory's default ACL gave the new file, the old one did not have. Only an
+    // ACL that is there is removed: where the file system holds none (FAT, exFAT), removing
+    // one is refused to anyone but the owner, which says nothing about the file.
+    if (!mitAcl && ::fgetxattr(fd, AclName, nullptr, 0) >= 0 && ::fremovexattr(fd, AclName) != 0 &&
+        errno != ENODATA && !NichtHaltbar(errno))
         return Ursache::Errno();
     if (acl != nullptr)
         *acl = mitAcl;
@@ -149,6 +152,11 @@ mode_t ModusDerKopie(mode_t alt, bool besitzer, bool gruppe, bool acl) {
 }
 
 int SetzeModus(int fd, mode_t modus) {
+    // A mode the file has already is not set again: on a file system that holds no modes (FAT,
+    // exFAT) every file has the one of the mount, and only its owner may try to change it.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) == modus)
+        return 0;
     if (::fchmod(fd, modus) == 0 || NichtHaltbar(errno))
         return 0;
     return errno;
