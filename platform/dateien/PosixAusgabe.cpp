@@ -196,7 +196,8 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
         ursache && ursache != NichtUebertragbar)
         return Fehlschlag(Schritt::Eigenschaften, ursache, Eigenname());
     // Without the owner or the group, no one gets more from the copy than from the old file.
-    const mode_t modus = ModusDerKopie(alt.st_mode & 07777, besitzer, gruppe, acl);
+    const mode_t modus = ModusDerKopie(alt.st_mode & 07777, besitzer, gruppe, acl,
+                                       Gruppenrechte(verzeichnis_.Nummer(), name_, alt));
     if (const int fehler = SetzeModus(fd_.Nummer(), modus); fehler != 0)
         return Fehlschlag(Schritt::Eigenschaften, fehler, Eigenname());
     if (::fsync(fd_.Nummer()) != 0)
