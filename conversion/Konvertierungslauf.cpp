@@ -7,7 +7,7 @@ using Art = Konvertierungsergebnis::Art;
 
 void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen,
                             Dateisystem& dateien, Fortschrittsanzeige* anzeige) {
-    bool ersetzen = false; // the user agreed to replace the file at the output
+    Dateikennung gefragt; // the file at the output that the user agreed to replace
     const QString eingabe = fenster.Eingabepfad();
     const QString ausgabe = fenster.Ausgabepfad();
 
@@ -34,7 +34,7 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
     case Fund::Art::Datei:
         if (meldungen.MsgBox(Texte::Existiert, StilJaNein, Texte::TitelExistiert) == AntwortNein)
             return;
-        ersetzen = true;
+        gefragt = fund.datei;
         break;
     case Fund::Art::Anderes:
     case Fund::Art::Fehler:
@@ -47,14 +47,18 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
         fortschritt = [anzeige](std::uint64_t gelesen, std::uint64_t gesamt) {
             return anzeige->Melde(gelesen, gesamt);
         };
-    // A file that another program put at the output during the conversion is replaced only
-    // after the same question.
-    const Rueckfrage frage = [&] {
-        if (ersetzen)
+    // The answer was about the file that stood at the output then. One that another program
+    // put there during the conversion, even after "Ja", is replaced only after the same
+    // question about it.
+    const Rueckfrage frage = [&](const Dateikennung& dort) {
+        if (dort == gefragt && dort != Dateikennung{})
             return true;
         if (anzeige != nullptr)
             anzeige->Schliesse();
-        return meldungen.MsgBox(Texte::Existiert, StilJaNein, Texte::TitelExistiert) != AntwortNein;
+        if (meldungen.MsgBox(Texte::Existiert, StilJaNein, Texte::TitelExistiert) == AntwortNein)
+            return false;
+        gefragt = dort;
+        return true;
     };
     const Konvertierungsergebnis ergebnis =
         KonvertiereDatei(dateien, eingabe, ausgabe, fortschritt, frage);

@@ -227,7 +227,7 @@ inline int StoereMittenImSchreiben(const QString& ein, const QString& aus, int s
                         halt();
                     return true;
                 },
-                [] { return true; });
+                [](const Dateikennung&) { return true; });
             return e.art == Konvertierungsergebnis::Art::Fertig ? 0 : 1;
         },
         signal);

@@ -143,7 +143,7 @@ inline int StoereBeimZurueckkopieren(const QString& ein, const QString& aus, int
             });
             PosixDateisystem echt;
             const Konvertierungsergebnis e =
-                KonvertiereDatei(echt, ein, aus, {}, [] { return true; });
+                KonvertiereDatei(echt, ein, aus, {}, [](const Dateikennung&) { return true; });
             return e.art == Konvertierungsergebnis::Art::Fertig ? 0 : 1;
         },
         signal);

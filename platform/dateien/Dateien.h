@@ -11,6 +11,14 @@
 #include <ctime>
 #include <memory>
 
+// Which file stands at a path: its device and inode number. Empty for none: no file has the
+// inode number 0.
+struct Dateikennung {
+    std::uint64_t geraet = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const Dateikennung&, const Dateikennung&) = default;
+};
+
 // What stands at a path.
 struct Fund {
     enum class Art {
@@ -21,6 +29,7 @@ struct Fund {
     };
     Art art = Art::Nichts;
     Dateifehler fehler;
+    Dateikennung datei; // with Datei: which file it is
 };
 
 // A file opened for reading, byte by byte.
@@ -47,11 +56,14 @@ public:
     virtual ~Ausgabe() = default;
     // Writes all `laenge` bytes.
     virtual Dateifehler Schreibe(const char* daten, std::size_t laenge) = 0;
-    // Puts the written file in place of the target. Without `ersetzen` a file standing at
-    // the target is left alone: EEXIST, and the output can be put in place by a later call.
-    // After a failure the target is unchanged, unless Kopie names where the complete new
-    // content lies.
-    virtual Dateifehler Uebernehmen(bool ersetzen) = 0;
+    // Puts the written file in place of the target. A file standing at the target is replaced
+    // only if it is `ersetzbar` (empty: none is); another is left alone: EEXIST in the step
+    // Pruefen, Vorgefunden tells which file it is, and the output can be put in place by a
+    // later call. After a failure the target is unchanged, unless Kopie names where the
+    // complete new content lies.
+    virtual Dateifehler Uebernehmen(const Dateikennung& ersetzbar) = 0;
+    // After Uebernehmen found a file at the target: which file that was.
+    virtual Dateikennung Vorgefunden() const { return {}; }
     // After a failed Uebernehmen: the path of a complete copy of the new content that was
     // kept beside the target, or empty. Set only when the target could not be rewritten.
     virtual QString Kopie() const { return {}; }

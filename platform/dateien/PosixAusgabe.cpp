@@ -62,10 +62,11 @@ Dateifehler PosixAusgabe::Schreibe(const char* daten, std::size_t laenge) {
     return {};
 }
 
-// The steps of putting the output in place: flush it; take a free name; else, if allowed and
-// the file there may be replaced, replace it by a rename or in place, as WaehleErsetzungsweg
-// decides from what the old file has and what of it the new one can be given.
-Dateifehler PosixAusgabe::Uebernehmen(bool ersetzen) {
+// The steps of putting the output in place: flush it; take a free name; else, if the file
+// there is the one allowed and may be replaced, replace it by a rename or in place, as
+// WaehleErsetzungsweg decides from what the old file has and what of it the new one can be
+// given.
+Dateifehler PosixAusgabe::Uebernehmen(const Dateikennung& ersetzbar) {
     if (uebernommen_)
         return {};
     if (!gesichert_) {
@@ -92,7 +93,10 @@ Dateifehler PosixAusgabe::Uebernehmen(bool ersetzen) {
         if (frei)
             return Fehlschlag(Schritt::Pruefen, ENOENT, name_);
     }
-    if (!ersetzen)
+    // Only the file the caller was asked about: another one put there since is asked about
+    // again.
+    vorgefunden_ = Kennung(alt);
+    if (vorgefunden_ != ersetzbar)
         return Fehlschlag(Schritt::Pruefen, EEXIST, name_);
     if (!S_ISREG(alt.st_mode))
         return Fehlschlag(Schritt::Pruefen,

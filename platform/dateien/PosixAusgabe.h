@@ -30,7 +30,8 @@ public:
     PosixAusgabe& operator=(const PosixAusgabe&) = delete;
 
     Dateifehler Schreibe(const char* daten, std::size_t laenge) override;
-    Dateifehler Uebernehmen(bool ersetzen) override;
+    Dateifehler Uebernehmen(const Dateikennung& ersetzbar) override;
+    Dateikennung Vorgefunden() const override { return vorgefunden_; }
     QString Kopie() const override { return kopie_; }
     Zielstand Ziel() const override { return ziel_; }
     QString FruehereKopie() const override { return fruehereKopie_; }
@@ -56,6 +57,7 @@ private:
     QString kopie_;
     QString fruehereKopie_;
     Zielstand ziel_ = Zielstand::Unveraendert;
+    Dateikennung vorgefunden_;
     bool uebernommen_ = false;
     bool gesichert_ = false;
     std::uint64_t geschrieben_ = 0;

@@ -23,20 +23,20 @@
 Fund PosixDateisystem::Pruefe(const QString& pfad) {
     const QByteArray bytes = PfadBytes(pfad);
     const auto anderes = [&](Ursache ursache) {
-        return Fund{Fund::Art::Anderes, Fehlschlag(Schritt::Pruefen, ursache, bytes)};
+        return Fund{Fund::Art::Anderes, Fehlschlag(Schritt::Pruefen, ursache, bytes), {}};
     };
     // The same walk as ErzeugeAusgabe's, so that both find the same.
     Ausgabeort ort;
     if (const Ursache ursache = LoeseAuf(bytes, ort)) {
         if (ursache.Ist(ENOTDIR) || ursache.Ist(ENOENT))
-            return {Fund::Art::Nichts, {}};
+            return {Fund::Art::Nichts, {}, {}};
         if (ursache == KeineGewoehnlicheDatei || ursache == FremdeVerknuepfung ||
             ursache.Ist(ELOOP) || ursache.Ist(EISDIR))
             return anderes(ursache);
-        return {Fund::Art::Fehler, Fehlschlag(Schritt::Folgen, ursache, bytes)};
+        return {Fund::Art::Fehler, Fehlschlag(Schritt::Folgen, ursache, bytes), {}};
     }
     if (!ort.vorhanden)
-        return {Fund::Art::Nichts, {}};
+        return {Fund::Art::Nichts, {}, {}};
     if (S_ISDIR(ort.stand.st_mode))
         return anderes(Ursache::System(EISDIR));
     if (!S_ISREG(ort.stand.st_mode))
@@ -45,7 +45,7 @@ Fund PosixDateisystem::Pruefe(const QString& pfad) {
     if (const Ursache ursache =
             DarfErsetzen(ort.verzeichnis.Nummer(), ort.name.constData(), ort.stand))
         return anderes(ursache);
-    return {Fund::Art::Datei, {}};
+    return {Fund::Art::Datei, {}, Kennung(ort.stand)};
 }
 
 bool PosixDateisystem::Dieselbe(const QString& a, const QString& b) {
