@@ -218,7 +218,10 @@ Konvertierungsergebnis Schreibe(ZeilenLeser& leser, const Eingabe& ein, Ausgabe&
     // program put there meanwhile, perhaps only after the question.
     while (fehler.schritt == Schritt::Pruefen && fehler.ursache.Ist(EEXIST)) {
         const Dateikennung dort = aus.Vorgefunden();
-        if (!ersetzen || !ersetzen(dort))
+        aus.Wartet(true);
+        const bool ja = ersetzen && ersetzen(dort);
+        aus.Wartet(false);
+        if (!ja)
             return Ergebnis(Art::Abgebrochen);
         fehler = aus.Uebernehmen(dort);
     }

@@ -157,6 +157,7 @@ private:
             return echt_->Uebernehmen(ersetzbar);
         }
         Dateikennung Vorgefunden() const override { return echt_->Vorgefunden(); }
+        void Wartet(bool wartet) override { echt_->Wartet(wartet); }
         QString Kopie() const override { return echt_->Kopie(); }
 
     private:

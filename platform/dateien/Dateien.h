@@ -64,6 +64,10 @@ public:
     virtual Dateifehler Uebernehmen(const Dateikennung& ersetzbar) = 0;
     // After Uebernehmen found a file at the target: which file that was.
     virtual Dateikennung Vorgefunden() const { return {}; }
+    // Called with true before the run waits for an answer, with false after: meanwhile the
+    // file being written shows that it is alive, so that no other run takes it for the
+    // leftover of a killed one, however long the wait.
+    virtual void Wartet(bool /*wartet*/) {}
     // After a failed Uebernehmen: the path of a complete copy of the new content that was
     // kept beside the target, or empty. Set only when the target could not be rewritten.
     virtual QString Kopie() const { return {}; }

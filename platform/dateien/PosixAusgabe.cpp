@@ -13,6 +13,7 @@
 #include "Temporaerdateien.h"
 #include "Verknuepfungen.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -39,6 +40,7 @@ PosixAusgabe::PosixAusgabe(Deskriptor verzeichnis, Deskriptor fd, QByteArray tem
 // The file is closed first, its temporary name (if any) goes, and the directory is closed
 // last, after the signal handlers no longer name a file in it.
 PosixAusgabe::~PosixAusgabe() {
+    Wartet(false);
     fd_.Schliesse();
     if (!uebernommen_ && !temporaer_.isEmpty())
         ::unlinkat(verzeichnis_.Nummer(), temporaer_.constData(), 0);
@@ -60,6 +62,36 @@ Dateifehler PosixAusgabe::Schreibe(const char* daten, std::size_t laenge) {
         angestossen_ = geschrieben_;
     }
     return {};
+}
+
+// A leftover is told from a live run's file by its lock, where the lock reaches the other run,
+// and by its time, which a waiting run would otherwise let grow old: its time is renewed at
+// once and then every Lebenszeichen while the run waits, as long as the file has a name.
+void PosixAusgabe::Wartet(bool wartet) {
+    if (wartet) {
+        if (lebenszeichen_.joinable() || temporaer_.isEmpty())
+            return;
+        wartet_ = true;
+        lebenszeichen_ = std::thread([this] {
+            // Signals go to the run itself, whose handlers know the file.
+            sigset_t alle;
+            ::sigfillset(&alle);
+            ::pthread_sigmask(SIG_BLOCK, &alle, nullptr);
+            std::unique_lock schutz(warteschutz_);
+            do
+                ::futimens(fd_.Nummer(), nullptr);
+            while (!warteende_.wait_for(schutz, Lebenszeichen, [this] { return !wartet_; }));
+        });
+        return;
+    }
+    if (!lebenszeichen_.joinable())
+        return;
+    {
+        const std::lock_guard schutz(warteschutz_);
+        wartet_ = false;
+    }
+    warteende_.notify_all();
+    lebenszeichen_.join();
 }
 
 // The steps of putting the output in place: flush it; take a free name; else, if the file

@@ -7,8 +7,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <vector>
 
 // The output is written to a file without a name in the target's directory (where the file
@@ -32,6 +35,7 @@ public:
     Dateifehler Schreibe(const char* daten, std::size_t laenge) override;
     Dateifehler Uebernehmen(const Dateikennung& ersetzbar) override;
     Dateikennung Vorgefunden() const override { return vorgefunden_; }
+    void Wartet(bool wartet) override;
     QString Kopie() const override { return kopie_; }
     Zielstand Ziel() const override { return ziel_; }
     QString FruehereKopie() const override { return fruehereKopie_; }
@@ -58,6 +62,11 @@ private:
     QString fruehereKopie_;
     Zielstand ziel_ = Zielstand::Unveraendert;
     Dateikennung vorgefunden_;
+    // While the run waits: renews the temporary file's time every Lebenszeichen.
+    std::thread lebenszeichen_;
+    std::mutex warteschutz_;
+    std::condition_variable warteende_;
+    bool wartet_ = false;
     bool uebernommen_ = false;
     bool gesichert_ = false;
     std::uint64_t geschrieben_ = 0;
