@@ -323,10 +323,13 @@ TEST_F(Ausgabepfad, VerzeichnisGetauschtWaehrendDesLaufs) {
 TEST_F(Ausgabepfad, VerknuepfungOhneZiel) {
     const QString tot = Pfad(QStringLiteral("tot.rte"));
     const QString kreis = Pfad(QStringLiteral("kreis.rte"));
+    const QString totesVerzeichnis = Pfad(QStringLiteral("totes-verzeichnis.rte"));
     ASSERT_EQ(::symlink("nirgends", Pfadbytes(tot).constData()), 0);
+    ASSERT_EQ(::symlink("fehlt/nirgends", Pfadbytes(totesVerzeichnis).constData()), 0);
     ASSERT_EQ(::symlink("kreis.rte", Pfadbytes(kreis).constData()), 0);
     QByteArray ziel;
     EXPECT_EQ(FolgeVerknuepfungen(Pfadbytes(tot), ziel), KeineGewoehnlicheDatei);
+    EXPECT_EQ(FolgeVerknuepfungen(Pfadbytes(totesVerzeichnis), ziel), KeineGewoehnlicheDatei);
     EXPECT_EQ(FolgeVerknuepfungen(Pfadbytes(kreis), ziel), Ursache::System(ELOOP));
     const QString neu = Pfad(QStringLiteral("neu.rte"));
     EXPECT_EQ(FolgeVerknuepfungen(Pfadbytes(neu), ziel), Ursache());
@@ -334,6 +337,7 @@ TEST_F(Ausgabepfad, VerknuepfungOhneZiel) {
     PosixDateisystem dateien;
     EXPECT_EQ(dateien.Pruefe(kreis).art, Fund::Art::Anderes);
     EXPECT_EQ(dateien.Pruefe(tot).art, Fund::Art::Anderes);
+    EXPECT_EQ(dateien.Pruefe(totesVerzeichnis).art, Fund::Art::Anderes);
     EXPECT_EQ(dateien.Pruefe(neu).art, Fund::Art::Nichts);
 }
 

@@ -74,10 +74,10 @@ Ursache LoeseAuf(const QByteArray& pfad, Ausgabeort& ort) {
             bisHier();
             if (!letzter)
                 ort.verzeichnisPfad = Verbunden(weg, teil);
+            if (fehler == ENOENT && endeAusVerknuepfung)
+                return KeineGewoehnlicheDatei;
             if (fehler != ENOENT || !letzter)
                 return Ursache::System(fehler);
-            if (endeAusVerknuepfung)
-                return KeineGewoehnlicheDatei;
             // A new file: in a directory of every owner whose link led here.
             struct stat verzeichnis {};
             if (::fstat(hier.Nummer(), &verzeichnis) != 0)
