@@ -47,7 +47,7 @@ public:
         geschrieben += laenge;
         return {};
     }
-    Dateifehler Uebernehmen(bool) override { return {}; }
+    Dateifehler Uebernehmen(const Dateikennung&) override { return {}; }
 };
 
 void BM_KonvertiereEintrag(benchmark::State& state) {

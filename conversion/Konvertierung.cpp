@@ -122,13 +122,17 @@ Konvertierungsergebnis Uebernimm(Konvertierungsergebnis ergebnis, const Eingabe&
         return Ergebnis(Art::EingabeVeraendert);
     if (ergebnis.art != Art::Fertig)
         return ergebnis; // the output is discarded with it
-    Dateifehler fehler = aus.Uebernehmen(false);
-    if (fehler.ursache.Ist(EEXIST)) {
-        // A file stands at the output: the one the caller was asked about, or one that another
-        // program created meanwhile.
-        if (!ersetzen || !ersetzen())
+    Dateifehler fehler = aus.Uebernehmen(Dateikennung{});
+    // A file stands at the output: the one the caller was asked about, or one that another
+    // program put there meanwhile, perhaps only after the question.
+    while (fehler.schritt == Schritt::Pruefen && fehler.ursache.Ist(EEXIST)) {
+        const Dateikennung dort = aus.Vorgefunden();
+        aus.Wartet(true);
+        const bool ja = ersetzen && ersetzen(dort);
+        aus.Wartet(false);
+        if (!ja)
             return Ergebnis(Art::Abgebrochen);
-        fehler = aus.Uebernehmen(true);
+        fehler = aus.Uebernehmen(dort);
     }
     if (fehler) {
         ergebnis.art = Art::AusgabeFehler;

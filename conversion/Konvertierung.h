@@ -49,13 +49,14 @@ bool IstLeer(std::string_view zeile);
 Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
                                   Fortschrittsanzeige* anzeige = nullptr, std::uint64_t gesamt = 0);
 
-// Asked when a file stands at the output once the conversion is complete: true if it may be
-// replaced.
-using Rueckfrage = std::function<bool()>;
+// Asked when a file stands at the output once the conversion is complete, with which file it
+// is: true if it may be replaced.
+using Rueckfrage = std::function<bool(const Dateikennung& dort)>;
 
 // Converts the file `eingabe` into the file `ausgabe`. The output replaces an existing file
-// only when the whole conversion succeeded and `ersetzen` allowed it (no Rueckfrage: never);
-// otherwise nothing of it remains.
+// only when the whole conversion succeeded and `ersetzen` allowed it (no Rueckfrage: never),
+// and only the very file `ersetzen` was asked about: where another file takes its place
+// meanwhile, `ersetzen` is asked about that one. Otherwise nothing of the output remains.
 Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& eingabe,
                                         const QString& ausgabe,
                                         Fortschrittsanzeige* anzeige = nullptr,

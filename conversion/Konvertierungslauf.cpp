@@ -7,7 +7,7 @@ using Art = Konvertierungsergebnis::Art;
 
 void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen,
                             Dateisystem& dateien, Fortschrittsanzeige* anzeige) {
-    bool ersetzen = false;  // the user agreed to replace the file at the output
+    Dateikennung gefragt;   // the file at the output that the user agreed to replace
     bool ausgabeDa = false; // a file stood at the output when the user was asked
     const QString eingabe = fenster.Eingabepfad();
     const QString ausgabe = fenster.Ausgabepfad();
@@ -36,7 +36,7 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
         ausgabeDa = true;
         if (meldungen.MsgBox(Texte::Existiert, StilJaNein, Texte::TitelExistiert) == AntwortNein)
             return;
-        ersetzen = true;
+        gefragt = fund.datei;
         break;
     case Fund::Art::Anderes:
     case Fund::Art::Fehler:
@@ -44,15 +44,19 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
         return;
     }
 
-    // A file that another program put at the output during the conversion is replaced only
-    // after the same question.
-    const Rueckfrage frage = [&] {
-        if (ersetzen)
+    // The answer was about the file that stood at the output then. One that another program
+    // put there during the conversion, even after "Ja", is replaced only after the same
+    // question about it.
+    const Rueckfrage frage = [&](const Dateikennung& dort) {
+        ausgabeDa = true;
+        if (dort == gefragt && dort != Dateikennung{})
             return true;
         if (anzeige != nullptr)
             anzeige->Schliesse();
-        ausgabeDa = true;
-        return meldungen.MsgBox(Texte::Existiert, StilJaNein, Texte::TitelExistiert) != AntwortNein;
+        if (meldungen.MsgBox(Texte::Existiert, StilJaNein, Texte::TitelExistiert) == AntwortNein)
+            return false;
+        gefragt = dort;
+        return true;
     };
     const Konvertierungsergebnis ergebnis =
         KonvertiereDatei(dateien, eingabe, ausgabe, anzeige, frage);

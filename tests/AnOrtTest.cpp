@@ -227,3 +227,50 @@ TEST_F(AnOrt, FruehereKopieWirdGenanntUndBleibt) {
 }
 
 } // namespace
+
+// A file of another owner and group is rewritten in place by a user who can give the copy
+// beside it neither: the copy gives no class of users more than the file gave those now in
+// it. The members of the old group are among the copy's others, the old owner among its group
+// or others. The rewrite fails at its first step here, so that the copy stays to be looked at.
+TEST_F(Ersetzen, KopieGibtKeinerKlasseMehrAlsDieDatei) {
+    KONV_NUR_ALS_ROOT("Dateien anderer Besitzer und Gruppen");
+    struct Fall {
+        gid_t gruppe;
+        mode_t modus;
+        mode_t kopie;
+    };
+    const Fall faelle[] = {
+        {2345, 0606, 0600},    // the group's members could do nothing: now others cannot
+        {2345, 0646, 0604},    // they could read
+        {2345, 0666, 0606},    // the copy's own group gets nothing
+        {2345, 0466, 0404},    // the old owner could only read
+        {2345, 04646, 0604},   // no set-user-ID for a file of another owner
+        {Niemand, 0666, 0666}, // the group is given: its members keep what they had
+        {Niemand, 0466, 0444}, // ... but not more than the old owner, who may be one of them
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(QStringLiteral("Gruppe %1, Modus %2")
+                         .arg(fall.gruppe)
+                         .arg(fall.modus, 0, 8)
+                         .toStdString());
+        const QString verzeichnis = Pfad(QStringLiteral("%1-%2").arg(fall.gruppe).arg(fall.modus));
+        ASSERT_TRUE(QDir().mkpath(verzeichnis));
+        ASSERT_EQ(::chmod(Pfadbytes(verzeichnis).constData(), 0777), 0);
+        const QString aus = verzeichnis + QStringLiteral("/t.rte");
+        SchreibeDatei(aus, "alter Inhalt");
+        ASSERT_EQ(::chown(Pfadbytes(aus).constData(), 1234, fall.gruppe), 0);
+        ASSERT_EQ(::chmod(Pfadbytes(aus).constData(), fall.modus), 0);
+        AlsNutzer([&] {
+            eingriff::MitFehler("fallocate", EIO, [&] { StarteMitJa(aus); });
+            ASSERT_EQ(meldungen.meldungen.size(), 2u);
+            EXPECT_TRUE(meldungen.meldungen[1].prompt.contains(QStringLiteral("unverändert")))
+                << meldungen.meldungen[1].prompt.toStdString();
+        });
+        const struct stat kopie = Stand(aus + QStringLiteral(".neu"));
+        EXPECT_EQ(kopie.st_uid, Niemand);
+        EXPECT_EQ(kopie.st_gid, Niemand);
+        EXPECT_EQ(kopie.st_mode & 07777, fall.kopie)
+            << std::oct << (kopie.st_mode & 07777) << " statt " << fall.kopie;
+        EXPECT_EQ(Lies(aus), "alter Inhalt");
+    }
+}

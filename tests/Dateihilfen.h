@@ -281,8 +281,8 @@ inline int StoereMittenImSchreiben(const QString& ein, const QString& aus, int s
             anzeige.beiBericht = bericht;
             anzeige.waehrend = halt;
             PosixDateisystem echt;
-            const Konvertierungsergebnis e =
-                KonvertiereDatei(echt, ein, aus, &anzeige, [] { return true; });
+            const Konvertierungsergebnis e = KonvertiereDatei(
+                echt, ein, aus, &anzeige, [](const Dateikennung&) { return true; });
             return e.art == Konvertierungsergebnis::Art::Fertig ? 0 : 1;
         },
         signal);
@@ -356,21 +356,25 @@ public:
     }
 
     // A new FAT file system (a stick as it comes from the shop) in the image file `abbild`,
-    // mounted at `punkt` by fusefat, which reads and writes the image itself.
-    bool Fat(const QString& abbild, const QString& punkt) {
+    // mounted at `punkt` by fusefat, which reads and writes the image itself; `fuerAlle`: for
+    // every user (allow_other), as an fstab line mounts it.
+    bool Fat(const QString& abbild, const QString& punkt, bool fuerAlle = false) {
         return NeuesAbbild(abbild, "mkfs.vfat") &&
-               HaengeFuseEin("fusefat -o rw+ " + Zitiert(abbild) + ' ' + Zitiert(punkt), punkt,
-                             "fusefat");
+               HaengeFuseEin(std::string("fusefat -o rw+") + (fuerAlle ? ",allow_other " : " ") +
+                                 Zitiert(abbild) + ' ' + Zitiert(punkt),
+                             punkt, "fusefat");
     }
 
 #ifdef KONV_FUSE_OHNE_BLOCKGERAET
-    // A new exFAT file system in the image file `abbild`, mounted at `punkt` by exfat-fuse.
+    // A new exFAT file system in the image file `abbild`, mounted at `punkt` by exfat-fuse, for
+    // every user if `fuerAlle`.
     // exfat-fuse asks the kernel for a mount of a block device; the preloaded library turns
     // that into a plain FUSE mount, so that it works on the image file without a loop device.
-    bool Exfat(const QString& abbild, const QString& punkt) {
+    bool Exfat(const QString& abbild, const QString& punkt, bool fuerAlle = false) {
         return NeuesAbbild(abbild, "mkfs.exfat") &&
                HaengeFuseEin("LD_PRELOAD=" + Zitiert(QStringLiteral(KONV_FUSE_OHNE_BLOCKGERAET)) +
-                                 " mount.exfat-fuse " + Zitiert(abbild) + ' ' + Zitiert(punkt),
+                                 " mount.exfat-fuse " + (fuerAlle ? "-o allow_other " : "") +
+                                 Zitiert(abbild) + ' ' + Zitiert(punkt),
                              punkt, "exfat-fuse");
     }
 #endif

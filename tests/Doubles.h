@@ -80,7 +80,7 @@ public:
         daten.append(d, n);
         return {};
     }
-    Dateifehler Uebernehmen(bool) override {
+    Dateifehler Uebernehmen(const Dateikennung&) override {
         uebernommen = true;
         return {};
     }
@@ -153,7 +153,11 @@ private:
             rest_ -= teil;
             return teil < n ? Fehlschlag(Schritt::Schreiben, fehler_) : Dateifehler{};
         }
-        Dateifehler Uebernehmen(bool ersetzen) override { return echt_->Uebernehmen(ersetzen); }
+        Dateifehler Uebernehmen(const Dateikennung& ersetzbar) override {
+            return echt_->Uebernehmen(ersetzbar);
+        }
+        Dateikennung Vorgefunden() const override { return echt_->Vorgefunden(); }
+        void Wartet(bool wartet) override { echt_->Wartet(wartet); }
         QString Kopie() const override { return echt_->Kopie(); }
 
     private:

@@ -41,6 +41,40 @@ TEST_F(Ersetzen, DateiDieWaehrendDesLaufsEntstehtWirdNurNachJaErsetzt) {
     }
 }
 
+// "Ja" is the answer about the file that stood at the output then. Another program that saves
+// a new file there during the run, writing it aside and renaming it over the name as editors
+// do, gets the same question about it: "Nein" leaves that program's file, "Ja" replaces it.
+TEST_F(Ersetzen, NachJaGespeicherteDateiWirdErneutErfragt) {
+    for (const int antwort : {AntwortNein, AntwortJa}) {
+        SCOPED_TRACE(antwort == AntwortJa ? "Ja" : "Nein");
+        const QString aus = Pfad(QStringLiteral("aus.rte"));
+        const QString beiseite = Pfad(QStringLiteral("aus.rte.gespeichert"));
+        SchreibeDatei(aus, "alter Inhalt");
+        meldungen.meldungen.clear();
+        meldungen.antworten = {AntwortJa, antwort};
+        Zwischendurch anzeige;
+        anzeige.waehrend = [&] {
+            SchreibeDatei(beiseite, "neu gespeichert");
+            ASSERT_EQ(::rename(Pfadbytes(beiseite).constData(), Pfadbytes(aus).constData()), 0);
+        };
+        Starte(aus, &anzeige);
+        ASSERT_GE(meldungen.meldungen.size(), 2u);
+        for (std::size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(meldungen.meldungen[i].prompt, Texte::Existiert);
+            EXPECT_EQ(meldungen.meldungen[i].titel, Texte::TitelExistiert);
+        }
+        if (antwort == AntwortJa) {
+            ErwarteBeendet();
+            EXPECT_EQ(Lies(aus), Erwartet());
+        } else {
+            EXPECT_EQ(meldungen.meldungen.size(), 2u);
+            EXPECT_EQ(Lies(aus), "neu gespeichert");
+        }
+        EXPECT_EQ(Eintraege(tmp.path()),
+                  QStringList({QStringLiteral("aus.rte"), QStringLiteral("ein.rte")}));
+    }
+}
+
 // The output goes into the directory the user chose even when that is renamed during the
 // run and a link to another directory takes its name.
 TEST_F(Ersetzen, AusgabeBleibtImGewaehltenVerzeichnis) {

@@ -86,7 +86,7 @@ private:
 class Verworfen final : public Ausgabe {
 public:
     Dateifehler Schreibe(const char*, std::size_t) override { return {}; }
-    Dateifehler Uebernehmen(bool) override { return {}; }
+    Dateifehler Uebernehmen(const Dateikennung&) override { return {}; }
 };
 
 // This machine's file system, with inputs read slowly piece by piece, or repeated to a size

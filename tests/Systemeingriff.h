@@ -171,7 +171,7 @@ inline int StoereBeimZurueckkopieren(const QString& ein, const QString& aus, int
             });
             PosixDateisystem echt;
             const Konvertierungsergebnis e =
-                KonvertiereDatei(echt, ein, aus, nullptr, [] { return true; });
+                KonvertiereDatei(echt, ein, aus, nullptr, [](const Dateikennung&) { return true; });
             return e.art == Konvertierungsergebnis::Art::Fertig ? 0 : 1;
         },
         signal);

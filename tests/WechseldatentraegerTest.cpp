@@ -9,11 +9,14 @@
 
 #include <QTemporaryDir>
 
+#include <chrono>
 #include <csignal>
 #include <cstdint>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 // Texts in the failures as text.
@@ -215,6 +218,102 @@ INSTANTIATE_TEST_SUITE_P(Sticks, Wechseldatentraeger,
                          testing::Values(Datentraeger{"fusefat", Art::Fat, false},
                                          Datentraeger{"exfat-fuse", Art::Exfat, true},
                                          Datentraeger{"bindfs", Art::Bindfs, true}),
+                         Name);
+
+// A run that waits at the question before replacing keeps its temporary file alive: its time
+// is renewed while it waits. Another run that reaches the same directory without FUSE, where
+// the first run's lock does not reach, finds it young and leaves it; the first run then
+// finishes after "Ja". Here the wait lasts as long as the file's time, set back by twenty
+// minutes, takes to be renewed, twice.
+class WartenderLauf : public MitEingabe<Laufumgebung<>> {
+protected:
+    WartenderLauf() : MitEingabe(1 << 20) {}
+};
+
+TEST_F(WartenderLauf, TemporaereDateiBleibtFuerAndereLaeufeJung) {
+    Einhaengung fuse;
+    const QString unten = Pfad(QStringLiteral("unten"));
+    KONV_EINHAENGEN(fuse.Fuse(unten, Pfad(QStringLiteral("oben"))), fuse);
+    const QString aus = Pfad(QStringLiteral("oben/aus.rte"));
+    SchreibeDatei(aus, "alter Inhalt");
+    bool gefragt = false;
+    const auto frage = [&](const Dateikennung&) {
+        gefragt = true;
+        const QStringList temporaer = Eintraege(unten).filter(QStringLiteral(".konvertierung-"));
+        EXPECT_EQ(temporaer.size(), 1);
+        if (temporaer.size() != 1)
+            return false;
+        const QByteArray datei = Pfadbytes(unten + QLatin1Char('/') + temporaer[0]);
+        struct stat st {};
+        // Twice: the second renewal is one made while the run already waited.
+        for (int runde = 0; runde < 2; ++runde) {
+            const std::time_t jetzt = std::time(nullptr);
+            const timespec alt[2] = {{jetzt - 20 * 60, 0}, {jetzt - 20 * 60, 0}};
+            EXPECT_EQ(::utimensat(AT_FDCWD, datei.constData(), alt, 0), 0);
+            const auto ende = std::chrono::steady_clock::now() + 3 * Lebenszeichen;
+            while (::stat(datei.constData(), &st) == 0 && st.st_mtime < jetzt - Schonfrist &&
+                   std::chrono::steady_clock::now() < ende)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            EXPECT_GE(st.st_mtime, jetzt - Schonfrist) << "die Zeit wurde nicht erneuert";
+        }
+        const int verzeichnis = ::open(Pfadbytes(unten).constData(), O_RDONLY | O_DIRECTORY);
+        EXPECT_GE(verzeichnis, 0);
+        RaeumeAuf(verzeichnis);
+        ::close(verzeichnis);
+        EXPECT_EQ(::stat(datei.constData(), &st), 0) << "ein anderer Lauf entfernte sie";
+        return true;
+    };
+    PosixDateisystem echt;
+    const Konvertierungsergebnis ergebnis = KonvertiereDatei(echt, ein, aus, {}, frage);
+    EXPECT_TRUE(gefragt);
+    EXPECT_EQ(ergebnis.art, Konvertierungsergebnis::Art::Fertig);
+    EXPECT_EQ(Lies(aus), Erwartet());
+    EXPECT_EQ(Eintraege(unten), QStringList{QStringLiteral("aus.rte")});
+}
+
+// A stick mounted for every user (allow_other, as an fstab line mounts it), written by a user
+// who did not mount it: the file system holds neither owners nor ACLs, and the program makes
+// and replaces files there as the shell does, its own output and another's file alike.
+class StickFuerAlle
+    : public MitEingabe<Laufumgebung<PosixDateisystem, testing::TestWithParam<Datentraeger>>> {
+protected:
+    StickFuerAlle() : MitEingabe(1 << 20, true) {}
+
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(MitEingabe::SetUp());
+        KONV_NUR_ALS_ROOT("für alle Benutzer einhängen");
+        verzeichnis = tmp.filePath(QStringLiteral("stick"));
+        const QString abbild = tmp.filePath(QStringLiteral("stick.img"));
+        if (GetParam().art == Art::Fat) {
+            KONV_EINHAENGEN(stick.Fat(abbild, verzeichnis, true), stick);
+        } else {
+            KONV_EINHAENGEN(stick.Exfat(abbild, verzeichnis, true), stick);
+        }
+    }
+
+    QString verzeichnis;
+    Einhaengung stick;
+};
+
+TEST_P(StickFuerAlle, NutzerSchreibtUndErsetzt) {
+    const QString aus = verzeichnis + QStringLiteral("/tour.rte");
+    const QString alt = verzeichnis + QStringLiteral("/alt.rte");
+    SchreibeDatei(alt, "alter Inhalt");
+    AlsNutzer([&] {
+        for (const QString& pfad : {aus, aus, alt}) {
+            SCOPED_TRACE(pfad.toStdString());
+            StarteMitJa(pfad);
+            ErwarteBeendet();
+            EXPECT_EQ(Lies(pfad), Erwartet());
+        }
+    });
+    EXPECT_EQ(Eintraege(verzeichnis),
+              QStringList({QStringLiteral("alt.rte"), QStringLiteral("tour.rte")}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sticks, StickFuerAlle,
+                         testing::Values(Datentraeger{"fusefat", Art::Fat, false},
+                                         Datentraeger{"exfat-fuse", Art::Exfat, true}),
                          Name);
 
 } // namespace

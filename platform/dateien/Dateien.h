@@ -11,6 +11,14 @@
 #include <ctime>
 #include <memory>
 
+// Which file stands at a path: its device and inode number. Empty for none: no file has the
+// inode number 0.
+struct Dateikennung {
+    std::uint64_t geraet = 0;
+    std::uint64_t inode = 0;
+    friend bool operator==(const Dateikennung&, const Dateikennung&) = default;
+};
+
 // What stands at a path.
 struct Fund {
     enum class Art {
@@ -21,6 +29,7 @@ struct Fund {
     };
     Art art = Art::Nichts;
     Dateifehler fehler;
+    Dateikennung datei; // with Datei: which file it is
 };
 
 // A file opened for reading, byte by byte.
@@ -47,11 +56,18 @@ public:
     virtual ~Ausgabe() = default;
     // Writes all `laenge` bytes.
     virtual Dateifehler Schreibe(const char* daten, std::size_t laenge) = 0;
-    // Puts the written file in place of the target. Without `ersetzen` a file standing at
-    // the target is left alone: EEXIST, and the output can be put in place by a later call.
-    // After a failure the target is unchanged, unless Kopie names where the complete new
-    // content lies.
-    virtual Dateifehler Uebernehmen(bool ersetzen) = 0;
+    // Puts the written file in place of the target. A file standing at the target is replaced
+    // only if it is `ersetzbar` (empty: none is); another is left alone: EEXIST in the step
+    // Pruefen, Vorgefunden tells which file it is, and the output can be put in place by a
+    // later call. After a failure the target is unchanged, unless Kopie names where the
+    // complete new content lies.
+    virtual Dateifehler Uebernehmen(const Dateikennung& ersetzbar) = 0;
+    // After Uebernehmen found a file at the target: which file that was.
+    virtual Dateikennung Vorgefunden() const { return {}; }
+    // Called with true before the run waits for an answer, with false after: meanwhile the
+    // file being written shows that it is alive, so that no other run takes it for the
+    // leftover of a killed one, however long the wait.
+    virtual void Wartet(bool /*wartet*/) {}
     // After a failed Uebernehmen: the path of a complete copy of the new content that was
     // kept beside the target, or empty. Set only when the target could not be rewritten.
     virtual QString Kopie() const { return {}; }
@@ -78,7 +94,8 @@ public:
     virtual ~Dateisystem() = default;
     // What stands at `pfad`; "*" and "?" are ordinary characters. A file that this process
     // may not write, or that is write-protected for everyone, counts as Anderes with the
-    // reason; so does a link that FolgeVerknuepfungen does not follow.
+    // reason; so does a path through a link that LoeseAuf does not follow. Walks the path as
+    // ErzeugeAusgabe does, so that both find the same.
     virtual Fund Pruefe(const QString& pfad) = 0;
     // True if both paths name the same existing file, under any spelling of any component
     // where the file system ignores case, and beneath and inside a mount that shows another
@@ -87,9 +104,11 @@ public:
     // Opens a regular file read-only; a FIFO or device is refused without waiting on it.
     virtual Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) = 0;
     // Starts a new file that takes the place of `pfad` on Uebernehmen, in the directory that
-    // `pfad` names now, even if that is renamed meanwhile. A symbolic link at `pfad` keeps
-    // pointing at its target, which gets the new content, if the link belongs to this user
-    // or to the owner of its directory (else FremdeVerknuepfung). A replaced file keeps its owner,
-    // group, permissions, ACL, extended attributes and hard links.
+    // `pfad` names now, even if that is renamed or swapped for a link meanwhile: the path is
+    // walked once, component by component, and every symbolic link on the way is followed
+    // only if it belongs to this user or to the owner of its directory (else
+    // FremdeVerknuepfung). A link at `pfad` keeps pointing at its target, which gets the new
+    // content. A replaced file keeps its owner, group, permissions, ACL, extended attributes
+    // and hard links.
     virtual Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) = 0;
 };

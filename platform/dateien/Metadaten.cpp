@@ -1,6 +1,7 @@
 // Giving a replaced file's owner, group, mode, extended attributes and ACL to its successor.
 #include "Metadaten.h"
 
+#include "Dateivergleich.h"
 #include "Systemaufrufe.h"
 
 #include <cstdint>
@@ -17,13 +18,18 @@ constexpr char AclName[] = "system.posix_acl_access";
 constexpr qsizetype AclKopf = 4;
 constexpr qsizetype AclEintrag = 8;
 constexpr std::uint16_t AclBesitzendeGruppe = 0x04;
+constexpr std::uint16_t AclMaske = 0x10;
+
+// The kind of the entry at `i` of an ACL in the kernel's form, and its rights.
+std::uint16_t Feld(const QByteArray& acl, qsizetype i) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(acl[i]) |
+                                      static_cast<unsigned char>(acl[i + 1]) << 8);
+}
 
 // The ACL `acl` with no rights for the owning group.
 QByteArray OhneGruppenrechte(QByteArray acl) {
     for (qsizetype i = AclKopf; i + AclEintrag <= acl.size(); i += AclEintrag) {
-        const auto art = static_cast<std::uint16_t>(static_cast<unsigned char>(acl[i]) |
-                                                    static_cast<unsigned char>(acl[i + 1]) << 8);
-        if (art == AclBesitzendeGruppe) {
+        if (Feld(acl, i) == AclBesitzendeGruppe) {
             acl[i + 2] = 0;
             acl[i + 3] = 0;
         }
@@ -120,15 +126,63 @@ Ursache KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool
     }
     if (fehler != 0)
         return Ursache::System(fehler);
-    // What the directory's default ACL gave the new file, the old one did not have.
-    if (!mitAcl && ::fremovexattr(fd, AclName) != 0 && errno != ENODATA && !NichtHaltbar(errno))
+    // What the directory's default ACL gave the new file, the old one did not have. Only an
+    // ACL that is there is removed: where the file system holds none (FAT, exFAT), removing
+    // one is refused to anyone but the owner, which says nothing about the file.
+    if (!mitAcl && ::fgetxattr(fd, AclName, nullptr, 0) >= 0 && ::fremovexattr(fd, AclName) != 0 &&
+        errno != ENODATA && !NichtHaltbar(errno))
         return Ursache::Errno();
     if (acl != nullptr)
         *acl = mitAcl;
     return unuebertragbar ? NichtUebertragbar : Ursache();
 }
 
+mode_t Gruppenrechte(int verzeichnis, const QByteArray& name, const struct stat& alt) {
+    const mode_t nachModus = (alt.st_mode >> 3) & 7;
+    const Deskriptor o = Oeffne(verzeichnis, name.constData(), O_PATH | O_NOFOLLOW);
+    struct stat offen {};
+    if (!o.Offen() || ::fstat(o.Nummer(), &offen) != 0 || !GleicheDatei(offen, alt))
+        return 0; // another file by now: what it allows says nothing
+    QByteArray acl;
+    if (Wert(("/proc/self/fd/" + QByteArray::number(o.Nummer())).constData(), AclName, acl) != 0)
+        return nachModus;
+    mode_t gruppe = 7;
+    mode_t maske = 7;
+    for (qsizetype i = AclKopf; i + AclEintrag <= acl.size(); i += AclEintrag) {
+        const auto rechte = static_cast<mode_t>(Feld(acl, i + 2) & 7);
+        if (Feld(acl, i) == AclBesitzendeGruppe)
+            gruppe = rechte;
+        else if (Feld(acl, i) == AclMaske)
+            maske = rechte;
+    }
+    return gruppe & maske & nachModus;
+}
+
+mode_t ModusDerKopie(mode_t alt, bool besitzer, bool gruppe, bool acl, mode_t gruppenRechte) {
+    const mode_t besitzerRechte = (alt >> 6) & 7;
+    mode_t sonder = alt & 07000;
+    mode_t gruppenklasse = (alt >> 3) & 7;
+    mode_t andere = alt & 7;
+    if (!besitzer) {
+        sonder &= ~mode_t{S_ISUID};
+        gruppenklasse &= besitzerRechte;
+        andere &= besitzerRechte;
+    }
+    if (!gruppe) {
+        sonder &= ~mode_t{S_ISGID};
+        andere &= gruppenRechte;
+        if (!acl)
+            gruppenklasse = 0;
+    }
+    return sonder | besitzerRechte << 6 | gruppenklasse << 3 | andere;
+}
+
 int SetzeModus(int fd, mode_t modus) {
+    // A mode the file has already is not set again: on a file system that holds no modes (FAT,
+    // exFAT) every file has the one of the mount, and only its owner may try to change it.
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) == modus)
+        return 0;
     if (::fchmod(fd, modus) == 0 || NichtHaltbar(errno))
         return 0;
     return errno;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // True if `fehler` says that the file system cannot hold a property at all (FAT, some FUSE
@@ -25,6 +26,21 @@ int GibBesitzer(int fd, uid_t uid, gid_t gid);
 // attribute was refused and left out (all others are copied), or an errno value.
 Ursache KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool gruppe = true,
                          bool* acl = nullptr);
+
+// What the owning group of the file `name` in `verzeichnis`, which must still be the file of
+// the stat result `alt`, may do: its ACL entry within the ACL's mask, or else its permission
+// bits (as the three low bits); nothing if the name shows another file by now.
+mode_t Gruppenrechte(int verzeichnis, const QByteArray& name, const struct stat& alt);
+
+// The mode of a copy that could not be given all of the old file's owner and group, from the
+// old file's mode `alt`: no class of users gets more than those now in it got on the old file.
+// Without `besitzer`, the old owner is among the copy's group or others, so neither gets more
+// than the old owner had, and no set-user-ID; without `gruppe`, the old group's members are
+// among the copy's others, so these get no more than `gruppenRechte` (Gruppenrechte of the old
+// file), and the copy's own group (this process's) gets nothing: through the mode, or with
+// `acl` (the copy has the old ACL, whose owning group has no rights) through the ACL. A copy
+// with both gets `alt`.
+mode_t ModusDerKopie(mode_t alt, bool besitzer, bool gruppe, bool acl, mode_t gruppenRechte);
 
 // Sets the permission bits of `fd`; after an ACL, since setting that changes them. Returns 0,
 // also where the file system has no permissions, or an errno value.

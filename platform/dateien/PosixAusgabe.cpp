@@ -13,13 +13,15 @@
 #include "Temporaerdateien.h"
 #include "Verknuepfungen.h"
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 
 PosixAusgabe::PosixAusgabe(Deskriptor verzeichnis, Deskriptor fd, QByteArray temporaer,
-                           QByteArray name, QString verzeichnisAnzeige)
+                           QByteArray name, QString verzeichnisAnzeige, std::vector<uid_t> fremde)
     : verzeichnis_(std::move(verzeichnis)), fd_(std::move(fd)), temporaer_(std::move(temporaer)),
-      name_(std::move(name)), verzeichnisAnzeige_(std::move(verzeichnisAnzeige)) {
+      name_(std::move(name)), verzeichnisAnzeige_(std::move(verzeichnisAnzeige)),
+      fremde_(std::move(fremde)) {
     wache::Beginne();
     if (!temporaer_.isEmpty())
         wache::Merke(verzeichnis_.Nummer(), temporaer_);
@@ -38,6 +40,7 @@ PosixAusgabe::PosixAusgabe(Deskriptor verzeichnis, Deskriptor fd, QByteArray tem
 // The file is closed first, its temporary name (if any) goes, and the directory is closed
 // last, after the signal handlers no longer name a file in it.
 PosixAusgabe::~PosixAusgabe() {
+    Wartet(false);
     fd_.Schliesse();
     if (!uebernommen_ && !temporaer_.isEmpty())
         ::unlinkat(verzeichnis_.Nummer(), temporaer_.constData(), 0);
@@ -61,10 +64,41 @@ Dateifehler PosixAusgabe::Schreibe(const char* daten, std::size_t laenge) {
     return {};
 }
 
-// The steps of putting the output in place: flush it; take a free name; else, if allowed and
-// the file there may be replaced, replace it by a rename or in place, as WaehleErsetzungsweg
-// decides from what the old file has and what of it the new one can be given.
-Dateifehler PosixAusgabe::Uebernehmen(bool ersetzen) {
+// A leftover is told from a live run's file by its lock, where the lock reaches the other run,
+// and by its time, which a waiting run would otherwise let grow old: its time is renewed at
+// once and then every Lebenszeichen while the run waits, as long as the file has a name.
+void PosixAusgabe::Wartet(bool wartet) {
+    if (wartet) {
+        if (lebenszeichen_.joinable() || temporaer_.isEmpty())
+            return;
+        wartet_ = true;
+        lebenszeichen_ = std::thread([this] {
+            // Signals go to the run itself, whose handlers know the file.
+            sigset_t alle;
+            ::sigfillset(&alle);
+            ::pthread_sigmask(SIG_BLOCK, &alle, nullptr);
+            std::unique_lock schutz(warteschutz_);
+            do
+                ::futimens(fd_.Nummer(), nullptr);
+            while (!warteende_.wait_for(schutz, Lebenszeichen, [this] { return !wartet_; }));
+        });
+        return;
+    }
+    if (!lebenszeichen_.joinable())
+        return;
+    {
+        const std::lock_guard schutz(warteschutz_);
+        wartet_ = false;
+    }
+    warteende_.notify_all();
+    lebenszeichen_.join();
+}
+
+// The steps of putting the output in place: flush it; take a free name; else, if the file
+// there is the one allowed and may be replaced, replace it by a rename or in place, as
+// WaehleErsetzungsweg decides from what the old file has and what of it the new one can be
+// given.
+Dateifehler PosixAusgabe::Uebernehmen(const Dateikennung& ersetzbar) {
     if (uebernommen_)
         return {};
     if (!gesichert_) {
@@ -91,12 +125,18 @@ Dateifehler PosixAusgabe::Uebernehmen(bool ersetzen) {
         if (frei)
             return Fehlschlag(Schritt::Pruefen, ENOENT, name_);
     }
-    if (!ersetzen)
+    // Only the file the caller was asked about: another one put there since is asked about
+    // again.
+    vorgefunden_ = Kennung(alt);
+    if (vorgefunden_ != ersetzbar)
         return Fehlschlag(Schritt::Pruefen, EEXIST, name_);
     if (!S_ISREG(alt.st_mode))
         return Fehlschlag(Schritt::Pruefen,
                           S_ISDIR(alt.st_mode) ? Ursache::System(EISDIR) : KeineGewoehnlicheDatei,
                           name_);
+    // A file put there since the walk must pass the owner rule as the one the walk found.
+    if (!GehoertAllen(fremde_, alt.st_uid))
+        return Fehlschlag(Schritt::Folgen, FremdeVerknuepfung, name_);
     if (const Ursache ursache = DarfErsetzen(verzeichnis_.Nummer(), name_.constData(), alt))
         return Fehlschlag(Schritt::Pruefen, ursache, name_);
 
@@ -182,19 +222,18 @@ Dateifehler PosixAusgabe::SchreibeAnOrt(const struct stat& alt) {
 // it until the target is rewritten and flushed: a complete copy exists at every moment, even
 // after a kill or a power loss. After a failure Kopie names it.
 Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
-    const bool gruppe = GibBesitzer(fd_.Nummer(), alt.st_uid, alt.st_gid) == 0 ||
-                        GibBesitzer(fd_.Nummer(), static_cast<uid_t>(-1), alt.st_gid) == 0;
+    const bool besitzer = GibBesitzer(fd_.Nummer(), alt.st_uid, alt.st_gid) == 0;
+    const bool gruppe =
+        besitzer || GibBesitzer(fd_.Nummer(), static_cast<uid_t>(-1), alt.st_gid) == 0;
     bool acl = false;
     // The copy beside the target goes without a security attribute this process may not give.
     if (const Ursache ursache =
             KopiereAttribute(verzeichnis_.Nummer(), name_, fd_.Nummer(), gruppe, &acl);
         ursache && ursache != NichtUebertragbar)
         return Fehlschlag(Schritt::Eigenschaften, ursache, Eigenname());
-    // Without the group, the copy's group (this process's) gets no rights: through the ACL, or
-    // else through the mode.
-    mode_t modus = alt.st_mode & 07777;
-    if (!gruppe)
-        modus &= acl ? ~mode_t{S_ISGID} : ~mode_t{S_ISGID | 070};
+    // Without the owner or the group, no one gets more from the copy than from the old file.
+    const mode_t modus = ModusDerKopie(alt.st_mode & 07777, besitzer, gruppe, acl,
+                                       Gruppenrechte(verzeichnis_.Nummer(), name_, alt));
     if (const int fehler = SetzeModus(fd_.Nummer(), modus); fehler != 0)
         return Fehlschlag(Schritt::Eigenschaften, fehler, Eigenname());
     if (::fsync(fd_.Nummer()) != 0)

@@ -7,8 +7,12 @@
 #include <QByteArray>
 #include <QString>
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 // The output is written to a file without a name in the target's directory (where the file
 // system offers that), so that nothing is left behind even if the process is killed; it gets
@@ -20,14 +24,18 @@ class PosixAusgabe final : public Ausgabe {
 public:
     // Takes the descriptors of the target's directory and of the file being written;
     // `temporaer` is that file's name, empty while it has none.
+    // `fremde`: the owners one of whom a file at the target must be to be replaced
+    // (Ausgabeort::fremde).
     PosixAusgabe(Deskriptor verzeichnis, Deskriptor fd, QByteArray temporaer, QByteArray name,
-                 QString verzeichnisAnzeige);
+                 QString verzeichnisAnzeige, std::vector<uid_t> fremde = {});
     ~PosixAusgabe() override;
     PosixAusgabe(const PosixAusgabe&) = delete;
     PosixAusgabe& operator=(const PosixAusgabe&) = delete;
 
     Dateifehler Schreibe(const char* daten, std::size_t laenge) override;
-    Dateifehler Uebernehmen(bool ersetzen) override;
+    Dateifehler Uebernehmen(const Dateikennung& ersetzbar) override;
+    Dateikennung Vorgefunden() const override { return vorgefunden_; }
+    void Wartet(bool wartet) override;
     QString Kopie() const override { return kopie_; }
     Zielstand Ziel() const override { return ziel_; }
     QString FruehereKopie() const override { return fruehereKopie_; }
@@ -49,9 +57,16 @@ private:
     QByteArray temporaer_; // empty while the file has no name of its own
     QByteArray name_;
     QString verzeichnisAnzeige_; // the directory as the user named it, with a separator
+    std::vector<uid_t> fremde_;
     QString kopie_;
     QString fruehereKopie_;
     Zielstand ziel_ = Zielstand::Unveraendert;
+    Dateikennung vorgefunden_;
+    // While the run waits: renews the temporary file's time every Lebenszeichen.
+    std::thread lebenszeichen_;
+    std::mutex warteschutz_;
+    std::condition_variable warteende_;
+    bool wartet_ = false;
     bool uebernommen_ = false;
     bool gesichert_ = false;
     std::uint64_t geschrieben_ = 0;

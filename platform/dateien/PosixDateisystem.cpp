@@ -2,6 +2,7 @@
 // telling two names of one file apart, opening the input and starting the output.
 #include "PosixDateisystem.h"
 
+#include "Dateivergleich.h"
 #include "Identitaet.h"
 #include "Pfadtext.h"
 #include "PosixAusgabe.h"
@@ -21,31 +22,29 @@
 Fund PosixDateisystem::Pruefe(const QString& pfad) {
     const QByteArray bytes = PfadBytes(pfad);
     const auto anderes = [&](Ursache ursache) {
-        return Fund{Fund::Art::Anderes, Fehlschlag(Schritt::Pruefen, ursache, bytes)};
+        return Fund{Fund::Art::Anderes, Fehlschlag(Schritt::Pruefen, ursache, bytes), {}};
     };
-    QByteArray name;
-    if (const Ursache ursache = FolgeVerknuepfungen(bytes, name)) {
-        if (ursache.Ist(ENOTDIR))
-            return {Fund::Art::Nichts, {}};
+    // The same walk as ErzeugeAusgabe's, so that both find the same.
+    Ausgabeort ort;
+    if (const Ursache ursache = LoeseAuf(bytes, ort)) {
+        if (ursache.Ist(ENOTDIR) || ursache.Ist(ENOENT))
+            return {Fund::Art::Nichts, {}, {}};
         if (ursache == KeineGewoehnlicheDatei || ursache == FremdeVerknuepfung ||
-            ursache.Ist(ELOOP))
+            ursache.Ist(ELOOP) || ursache.Ist(EISDIR))
             return anderes(ursache);
-        return {Fund::Art::Fehler, Fehlschlag(Schritt::Folgen, ursache, bytes)};
+        return {Fund::Art::Fehler, Fehlschlag(Schritt::Folgen, ursache, bytes), {}};
     }
-    struct stat eintrag {};
-    if (::lstat(name.constData(), &eintrag) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            return {Fund::Art::Nichts, {}};
-        return {Fund::Art::Fehler, Fehlschlag(Schritt::Pruefen, errno, name)};
-    }
-    if (S_ISDIR(eintrag.st_mode))
+    if (!ort.vorhanden)
+        return {Fund::Art::Nichts, {}, {}};
+    if (S_ISDIR(ort.stand.st_mode))
         return anderes(Ursache::System(EISDIR));
-    if (!S_ISREG(eintrag.st_mode))
+    if (!S_ISREG(ort.stand.st_mode))
         return anderes(KeineGewoehnlicheDatei);
     // Write protection, by permissions, ACL or a read-only file system, is respected.
-    if (const Ursache ursache = DarfErsetzen(AT_FDCWD, name.constData(), eintrag))
+    if (const Ursache ursache =
+            DarfErsetzen(ort.verzeichnis.Nummer(), ort.name.constData(), ort.stand))
         return anderes(ursache);
-    return {Fund::Art::Datei, {}};
+    return {Fund::Art::Datei, {}, Kennung(ort.stand)};
 }
 
 bool PosixDateisystem::Dieselbe(const QString& a, const QString& b) {
@@ -78,29 +77,27 @@ Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
     const auto fehlschlag = [](Schritt schritt, Ursache ursache, const QByteArray& bytes) {
         return Geoeffnet<Ausgabe>{nullptr, Fehlschlag(schritt, ursache, bytes)};
     };
-    // A link at the output stays; its target gets the new content.
+    // A link at the output stays; its target gets the new content. Every name below is
+    // relative to the directory the walk checked, never the path again.
     const QByteArray bytes = PfadBytes(pfad);
-    QByteArray ziel;
-    if (const Ursache ursache = FolgeVerknuepfungen(bytes, ziel))
+    Ausgabeort ort;
+    if (const Ursache ursache = LoeseAuf(bytes, ort)) {
+        if (ursache.Ist(ENOENT) || ursache.Ist(ENOTDIR))
+            return fehlschlag(Schritt::Oeffnen, ursache, ort.verzeichnisPfad);
+        if (ursache.Ist(EISDIR))
+            return fehlschlag(Schritt::Pruefen, ursache, bytes);
         return fehlschlag(Schritt::Folgen, ursache, bytes);
+    }
+    const QByteArray& ziel = ort.ziel;
     const QString anzeige = ziel == bytes ? pfad : PfadText(ziel);
-    struct stat eintrag {};
-    const bool vorhanden = ::lstat(ziel.constData(), &eintrag) == 0;
-    if (vorhanden && !S_ISREG(eintrag.st_mode))
+    if (ort.vorhanden && !S_ISREG(ort.stand.st_mode))
         return fehlschlag(
             Schritt::Pruefen,
-            S_ISDIR(eintrag.st_mode) ? Ursache::System(EISDIR) : KeineGewoehnlicheDatei, ziel);
-
-    const qsizetype schnitt = ziel.lastIndexOf('/');
-    const QByteArray verzeichnisPfad = schnitt < 0    ? QByteArray(".")
-                                       : schnitt == 0 ? QByteArray("/")
-                                                      : ziel.left(schnitt);
-    const QByteArray name = ziel.mid(schnitt + 1);
-    if (name.isEmpty())
-        return fehlschlag(Schritt::Pruefen, Ursache::System(EISDIR), ziel);
-    Deskriptor verzeichnis = Oeffne(AT_FDCWD, verzeichnisPfad.constData(), O_RDONLY | O_DIRECTORY);
+            S_ISDIR(ort.stand.st_mode) ? Ursache::System(EISDIR) : KeineGewoehnlicheDatei, ziel);
+    const QByteArray& name = ort.name;
+    Deskriptor verzeichnis = Verzeichnis(ort);
     if (!verzeichnis.Offen())
-        return fehlschlag(Schritt::Oeffnen, Ursache::Errno(), verzeichnisPfad);
+        return fehlschlag(Schritt::Oeffnen, Ursache::Errno(), ort.verzeichnisPfad);
     RaeumeAuf(verzeichnis.Nummer());
 
     // Where no file stands, the output gets what any new file there gets: 0666 less the umask,
@@ -123,12 +120,12 @@ Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
         }
     }
     if (!fd.Offen())
-        return fehlschlag(Schritt::Anlegen, Ursache::Errno(), verzeichnisPfad);
+        return fehlschlag(Schritt::Anlegen, Ursache::Errno(), ort.verzeichnisPfad);
     // Held while the file is written; where a file system has no locks, leftovers stay.
     ::flock(fd.Nummer(), LOCK_EX | LOCK_NB);
     const qsizetype anzeigeSchnitt = anzeige.lastIndexOf(QLatin1Char('/'));
     return {std::make_unique<PosixAusgabe>(std::move(verzeichnis), std::move(fd),
                                            std::move(temporaer), name,
-                                           anzeige.left(anzeigeSchnitt + 1)),
+                                           anzeige.left(anzeigeSchnitt + 1), std::move(ort.fremde)),
             {}};
 }

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 
+#include <chrono>
 #include <ctime>
 #include <string_view>
 
@@ -17,9 +18,14 @@ QByteArray Temporaername(const QByteArray& name);
 bool IstTemporaername(std::string_view name);
 
 // A leftover younger than this is kept: it may be the file of a live run that has just
-// created it and not yet locked it, or of a run on another machine that does not see this
-// machine's locks; such a run writes its file continuously, so its time stays fresh.
+// created it and not yet locked it, or of a run whose lock does not reach here (on another
+// machine, or through another mount of the directory); such a run writes its file
+// continuously, and renews its time while it waits for an answer, so its time stays fresh.
 inline constexpr std::time_t Schonfrist = 10 * 60;
+
+// How often a run that waits for an answer renews its temporary file's time, far within the
+// Schonfrist: the file stays young while the run lives.
+inline constexpr std::chrono::seconds Lebenszeichen{10};
 
 // Removes from the directory `verzeichnis` what runs of this program that were killed left
 // there, and only what is certainly such a leftover: an entry with a name of the form of
