@@ -1,6 +1,8 @@
 // The program's start: the application, its window and its message boxes.
 #include "Anwendung.h"
 
+#include "Fenstertexte.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
@@ -25,13 +27,8 @@ void BeimBildschirmstart(QtMsgType art, const QMessageLogContext& kontext, const
         vorigeAusgabe(art, kontext, text);
         return;
     }
-    std::fprintf(stderr,
-                 "konvertierung: der Bildschirm lässt sich nicht öffnen (DISPLAY=„%s“, "
-                 "WAYLAND_DISPLAY=„%s“, QT_QPA_PLATFORM=„%s“). Läuft der X-Server oder "
-                 "Wayland-Compositor, und darf dieses Konto ihn benutzen? Unter einem virtuellen "
-                 "Bildschirm starten: xvfb-run konvertierung (Debian-Paket xvfb)\n",
-                 Wert("DISPLAY").constData(), Wert("WAYLAND_DISPLAY").constData(),
-                 Wert("QT_QPA_PLATFORM").constData());
+    std::fprintf(stderr, Fenstertexte::BildschirmNichtErreichbar, Wert("DISPLAY").constData(),
+                 Wert("WAYLAND_DISPLAY").constData(), Wert("QT_QPA_PLATFORM").constData());
     std::fflush(stderr);
     std::_Exit(1);
 }
@@ -51,10 +48,7 @@ bool BildschirmVorhanden() {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
         !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return true;
-    std::fputs("konvertierung: kein Bildschirm gefunden (DISPLAY und WAYLAND_DISPLAY sind leer). "
-               "Unter einem virtuellen Bildschirm starten: xvfb-run konvertierung (Debian-Paket "
-               "xvfb)\n",
-               stderr);
+    std::fputs(Fenstertexte::KeinBildschirm, stderr);
     return false;
 }
 

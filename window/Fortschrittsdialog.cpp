@@ -1,6 +1,8 @@
 // The progress dialog of a long conversion, with "Abbrechen".
 #include "Fortschrittsdialog.h"
 
+#include "Fenstertexte.h"
+
 #include "Fokus.h"
 
 #include <QCoreApplication>
@@ -34,13 +36,13 @@ bool Fortschrittsdialog::Melde(std::uint64_t gelesen, std::uint64_t gesamt) {
             return true;
         dialog_ = new QProgressDialog(eltern_);
         dialog_->setObjectName(QStringLiteral("Fortschritt"));
-        dialog_->setWindowTitle(QStringLiteral("Konvertierung"));
-        dialog_->setLabelText(QStringLiteral("Konvertiere „%1“ …").arg(datei_));
+        dialog_->setWindowTitle(Fenstertexte::FortschrittTitel);
+        dialog_->setLabelText(Fenstertexte::FortschrittText.arg(datei_));
         // The dialog's own button: one of its own would bring a second Escape shortcut, and
         // two make Escape ambiguous, so that neither fires.
-        dialog_->setCancelButtonText(QStringLiteral("Abbrechen"));
+        dialog_->setCancelButtonText(Fenstertexte::Abbrechen);
         if (auto* balken = dialog_->findChild<QProgressBar*>())
-            balken->setAccessibleName(QStringLiteral("Fortschritt der Konvertierung"));
+            balken->setAccessibleName(Fenstertexte::FortschrittBalken);
         if (auto* knopf = dialog_->findChild<QPushButton*>())
             ZeigeKnopffokus(knopf);
         dialog_->setWindowModality(Qt::ApplicationModal);

@@ -2,6 +2,7 @@
 #include "Hauptmaske.h"
 
 #include "Dateitexte.h"
+#include "Fenstertexte.h"
 #include "Fokus.h"
 #include "Fortschrittsdialog.h"
 #include "Knopftasten.h"
@@ -115,31 +116,31 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     setObjectName(QStringLiteral("Hauptmaske"));
     ZeigeAlsRahmen(metaObject()->className());
     setAcceptDrops(true);
-    setWindowTitle(QStringLiteral("Konvertierung Routen Kelro5 --> Kelro6"));
+    setWindowTitle(Fenstertexte::Titel);
     const QScreen* bildschirm = QGuiApplication::primaryScreen();
     setWindowIcon(Programmsymbol(bildschirm != nullptr ? bildschirm->depth() : 0));
     resize(7545 / TwipsJePixel, 8610 / TwipsJePixel);
 
     Label1 = Benenne(new QLabel(this), "Label1");
-    Label1->setText(QStringLiteral("Eingabedatei auswählen"));
+    Label1->setText(Fenstertexte::Eingabeseite);
     Platziere(Label1, 240, 120, 3495, 255);
 
     Dir1 = Benenne(new Verzeichnisliste(start.verzeichnis, this), "Dir1");
     Platziere(Dir1, 240, 480, 4095, 2115);
-    Dir1->setAccessibleName(QStringLiteral("Verzeichnis der Eingabedatei"));
+    Dir1->setAccessibleName(Fenstertexte::VerzeichnisEingabe);
 
     File1 = Benenne(new Dateiliste(start.verzeichnis, QStringLiteral("*.rte"), this), "File1");
     Platziere(File1, 4440, 480, 2775, 2040);
-    File1->setAccessibleName(QStringLiteral("Routendateien"));
+    File1->setAccessibleName(Fenstertexte::Routendateien);
 
     Drive1 = Benenne(new Laufwerksliste(dienste_.laufwerke, laufwerke, start.verzeichnis, this),
                      "Drive1");
     Platziere(Drive1, 240, 2760, 4095, 315);
-    BenenneFuerVorleser(Drive1, QStringLiteral("Laufwerk der Eingabedatei"));
+    BenenneFuerVorleser(Drive1, Fenstertexte::LaufwerkEingabe);
 
     lbeingabedatei = Benenne(new Beschriftung(this), "lbeingabedatei");
     Platziere(lbeingabedatei, 240, 3240, 6975, 255);
-    lbeingabedatei->setAccessibleName(QStringLiteral("Eingabedatei"));
+    lbeingabedatei->setAccessibleName(Fenstertexte::Eingabedatei);
 
     Line1 = Benenne(new QFrame(this), "Line1");
     Line1->setFrameShape(QFrame::HLine);
@@ -147,35 +148,35 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     Line1->setGeometry(240 / TwipsJePixel, 3720 / TwipsJePixel - 1, (6960 - 240) / TwipsJePixel, 3);
 
     Label2 = Benenne(new QLabel(this), "Label2");
-    Label2->setText(QStringLiteral("Ausgabepfad wählen"));
+    Label2->setText(Fenstertexte::Ausgabeseite);
     Platziere(Label2, 240, 3840, 3975, 255);
 
     Dir2 = Benenne(new Verzeichnisliste(start.verzeichnis, this), "Dir2");
     Platziere(Dir2, 240, 4200, 4215, 2115);
     Dir2->setEnabled(false);
-    Dir2->setAccessibleName(QStringLiteral("Ausgabeverzeichnis"));
+    Dir2->setAccessibleName(Fenstertexte::Ausgabeverzeichnis);
 
     File2 = Benenne(new Dateiliste(start.verzeichnis, QStringLiteral("*"), this), "File2");
     Platziere(File2, 4560, 4200, 2775, 2040);
     File2->setEnabled(false);
-    File2->setAccessibleName(QStringLiteral("Dateien im Ausgabeverzeichnis"));
+    File2->setAccessibleName(Fenstertexte::DateienAusgabe);
 
     Drive2 = Benenne(new Laufwerksliste(dienste_.laufwerke, laufwerke, start.verzeichnis, this),
                      "Drive2");
     Platziere(Drive2, 240, 6480, 4215, 315);
     Drive2->setEnabled(false);
-    BenenneFuerVorleser(Drive2, QStringLiteral("Laufwerk des Ausgabeverzeichnisses"));
+    BenenneFuerVorleser(Drive2, Fenstertexte::LaufwerkAusgabe);
 
     lbausgabepfad = Benenne(new Beschriftung(this, true), "lbausgabepfad");
     Platziere(lbausgabepfad, 240, 6960, 6975, 495);
-    lbausgabepfad->setAccessibleName(QStringLiteral("Ausgabepfad"));
+    lbausgabepfad->setAccessibleName(Fenstertexte::Ausgabepfad);
 
     Command2 = Benenne(new QPushButton(this), "Command2");
-    Command2->setText(QStringLiteral("Konvertiere"));
+    Command2->setText(Fenstertexte::Konvertiere);
     Platziere(Command2, 360, 7680, 1575, 495);
 
     Command1 = Benenne(new QPushButton(this), "Command1");
-    Command1->setText(QStringLiteral("Ende"));
+    Command1->setText(Fenstertexte::Ende);
     Platziere(Command1, 5760, 7800, 1575, 495);
 
     // Neither is the window's default button; Enter presses the one with the focus.
@@ -189,7 +190,7 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     ansage_ = new Ansage(this);
 
     Label3 = Benenne(new QLabel(this), "Label3");
-    Label3->setText(QStringLiteral("© 2026 konvertierung"));
+    Label3->setText(Fenstertexte::Nachspann);
     Platziere(Label3, 120, 8280, 2415, 255);
 
     for (Verzeichnisliste* liste : {Dir1, Dir2})
