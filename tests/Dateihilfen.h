@@ -322,6 +322,22 @@ public:
         return true;
     }
 
+    // The directory `quelle` shown once more at `punkt` by the kernel (a bind mount).
+    bool Bind(const QString& quelle, const QString& punkt) {
+        punkt_ = punkt;
+        if (!QDir().mkpath(punkt)) {
+            grund = "kein Verzeichnis";
+            return false;
+        }
+        if (::mount(Pfadbytes(quelle).constData(), Pfadbytes(punkt).constData(), nullptr, MS_BIND,
+                    nullptr) != 0) {
+            grund = std::strerror(errno);
+            return false;
+        }
+        eingehaengt_ = true;
+        return true;
+    }
+
     // An overlayfs at `punkt` with the directory `unten` beneath and `oben` (with its work
     // directory `arbeit`) on top: its files have the inode numbers of the files in the layers.
     bool Overlay(const QString& unten, const QString& oben, const QString& arbeit,

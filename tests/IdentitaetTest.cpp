@@ -30,16 +30,19 @@ namespace {
 
 // Where the files of a case lie: 0/, 1/ and 2/ in the temporary directory.
 enum class Traeger {
-    Verzeichnis,    // 1/ is a directory where case counts
-    Fat,            // 1/ is a fresh FAT file system under fusefat
-    Exfat,          // 1/ is a fresh exFAT file system under exfat-fuse
-    ZweiFat,        // 1/ and 2/ are two fresh FAT file systems (two sticks)
-    ZweiExfat,      // 1/ and 2/ are two fresh exFAT file systems
-    ZweiTmpfs,      // 1/ and 2/ are two fresh tmpfs
-    Bindfs,         // 1/ shows the directory 0/ through bindfs
-    BindfsUndTmpfs, // 1/ shows a fresh tmpfs at 0/ through bindfs; 2/ is another fresh tmpfs
-    Overlay,        // 1/ is an overlayfs with 0/ beneath
-    BindfsUeberFat, // 1/ shows a fresh FAT file system at 0/ through bindfs
+    Verzeichnis,     // 1/ is a directory where case counts
+    Fat,             // 1/ is a fresh FAT file system under fusefat
+    Exfat,           // 1/ is a fresh exFAT file system under exfat-fuse
+    ZweiFat,         // 1/ and 2/ are two fresh FAT file systems (two sticks)
+    ZweiExfat,       // 1/ and 2/ are two fresh exFAT file systems
+    ZweiTmpfs,       // 1/ and 2/ are two fresh tmpfs
+    Bindfs,          // 1/ shows the directory 0/ through bindfs
+    BindfsUndTmpfs,  // 1/ shows a fresh tmpfs at 0/ through bindfs; 2/ is another fresh tmpfs
+    Overlay,         // 1/ is an overlayfs with 0/ beneath
+    BindfsUeberFat,  // 1/ shows a fresh FAT file system at 0/ through bindfs
+    BindfsUmbenannt, // 1/ shows 0/ through bindfs, and 0/ is then renamed to 0b/
+    BindfsUeberSich, // bindfs shows 1/ at 1/ itself
+    BindGrossKlein,  // 1/ is a fresh tmpfs with Tour/ and tour/; 2/ shows 1/Tour by a bind mount
 };
 
 struct Fall {
@@ -48,8 +51,9 @@ struct Fall {
     std::vector<const char*> dateien; // made in this order, each with the same bytes and times
     const char* a;
     const char* b;
-    bool eine;           // one file: refused as input and output
-    bool gleicheNummern; // two files with the same inode number, size and times
+    bool eine;                          // one file: refused as input and output
+    bool gleicheNummern;                // two files with the same inode number, size and times
+    const char* hochkopieren = nullptr; // a file whose mode is changed once all are made
 };
 
 void PrintTo(const Fall& fall, std::ostream* os) {
@@ -137,7 +141,36 @@ const std::vector<Fall> Faelle = {
      "1/tour.rte",
      true,
      false},
+    {"bindfs dessen Quelle umbenannt wurde",
+     Traeger::BindfsUmbenannt,
+     {"1/tour.rte"},
+     "1/tour.rte",
+     "0b/tour.rte",
+     true,
+     false},
+    {"overlayfs obere Schicht nach dem Hochkopieren",
+     Traeger::Overlay,
+     {"0/tour.rte"},
+     "1/tour.rte",
+     "oben/tour.rte",
+     true,
+     false,
+     "1/tour.rte"},
     // Two files, however alike their numbers, times and names.
+    {"bindfs ueber sich selbst und eine andere Datei",
+     Traeger::BindfsUeberSich,
+     {"1/tour.rte", "2/tour.rte"},
+     "1/tour.rte",
+     "2/tour.rte",
+     false,
+     false},
+    {"Bind-Einhaengung von Tour neben tour",
+     Traeger::BindGrossKlein,
+     {"1/Tour/x.rte", "1/tour/x.rte"},
+     "2/x.rte",
+     "1/tour/x.rte",
+     false,
+     false},
     {"zwei FAT-Sticks Kopien mit denselben Zeiten",
      Traeger::ZweiFat,
      {"1/tour.rte", "2/tour.rte"},
@@ -239,6 +272,18 @@ protected:
         case Traeger::Overlay:
             KONV_EINHAENGEN(erste.Overlay(ort("0"), ort("oben"), ort("arbeit"), ort("1")), erste);
             break;
+        case Traeger::BindfsUmbenannt:
+            KONV_EINHAENGEN(erste.Fuse(ort("0"), ort("1")), erste);
+            ASSERT_TRUE(QDir().rename(ort("0"), ort("0b")));
+            break;
+        case Traeger::BindfsUeberSich:
+            KONV_EINHAENGEN(erste.Fuse(ort("1"), ort("1")), erste);
+            break;
+        case Traeger::BindGrossKlein:
+            KONV_EINHAENGEN(erste.Tmpfs(ort("1"), "size=8m"), erste);
+            ASSERT_TRUE(QDir().mkpath(ort("1/Tour")) && QDir().mkpath(ort("1/tour")));
+            KONV_EINHAENGEN(zweite.Bind(ort("1/Tour"), ort("2")), zweite);
+            break;
         }
     }
 
@@ -256,6 +301,11 @@ TEST_P(Identitaet, EineDateiIstEineUndZweiSindZwei) {
         ASSERT_NO_FATAL_FAILURE(SchreibeDatei(pfad, route));
         const timespec zeiten[2] = {{zeit, 0}, {zeit, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, Pfadbytes(pfad).constData(), zeiten, 0), 0) << datei;
+    }
+    if (fall.hochkopieren != nullptr) {
+        // A change of the mode copies a file of overlayfs' lower layer up to the upper one.
+        ASSERT_EQ(::chmod(Pfadbytes(Pfad(QString::fromUtf8(fall.hochkopieren))).constData(), 0640),
+                  0);
     }
     const QString a = Pfad(QString::fromUtf8(fall.a));
     const QString b = Pfad(QString::fromUtf8(fall.b));
@@ -323,9 +373,10 @@ TEST(Einhaengeorte, ZeilenDerEinhaengetabelle) {
         "47 28 0:42 /sub /mnt/mit\\040Blank\\134x rw shared:1 master:2 - fuse.fusefat fusefat rw\n"
         "51 28 259:3 / / rw,relatime - overlay overlay rw,lowerdir=l,upperdir=u\n"
         "52 28 0:44 / /abgeschnitten rw\n"
+        "53 28 0:45 / /mnt/ov rw - overlay overlay rw,lowerdir=/a:/b,upperdir=/o,workdir=/w\n"
         "kein Eintrag\n";
     const std::vector<Einhaengeort> orte = LiesEinhaengeorte(text);
-    ASSERT_EQ(orte.size(), 3u);
+    ASSERT_EQ(orte.size(), 4u);
     EXPECT_EQ(orte[0].id, 46);
     EXPECT_EQ(orte[0].geraet, makedev(0, 41));
     EXPECT_EQ(orte[0].wurzel, "/");
@@ -338,6 +389,10 @@ TEST(Einhaengeorte, ZeilenDerEinhaengetabelle) {
     EXPECT_EQ(orte[1].quelle, "fusefat");
     EXPECT_EQ(orte[2].geraet, makedev(259, 3));
     EXPECT_EQ(orte[2].art, "overlay");
+    // The layers an overlayfs shows, the upper one first; relative ones cannot be found.
+    EXPECT_TRUE(Schichten(orte[2]).empty());
+    EXPECT_EQ(Schichten(orte[3]), std::vector<QByteArray>({"/o", "/a", "/b"}));
+    EXPECT_TRUE(Schichten(orte[0]).empty());
 }
 
 // This process' own table holds the mount of "/" and the mount of every open file.

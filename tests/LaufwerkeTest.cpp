@@ -7,6 +7,8 @@
 
 #include <QProcess>
 
+#include <sys/sysmacros.h>
+
 namespace {
 QStringList Wurzeln(const QList<Laufwerk>& laufwerke) {
     QStringList wurzeln;
@@ -16,7 +18,8 @@ QStringList Wurzeln(const QList<Laufwerk>& laufwerke) {
 }
 } // namespace
 
-// A mount table with system mounts, sticks, a share and odd mount points.
+// A mount table with system mounts, sticks, a share and odd mount points; a volume finds its
+// name by its device number, whatever name of the device it was mounted by.
 TEST(Laufwerke, AusDerEinhaengetabelle) {
     const QByteArray tabelle =
         "22 28 0:21 / /proc rw,relatime - proc proc rw\n"
@@ -26,7 +29,7 @@ TEST(Laufwerke, AusDerEinhaengetabelle) {
         "30 28 0:26 / /run rw,nosuid shared:5 - tmpfs tmpfs rw,mode=755\n"
         "31 30 0:27 / /run/user/1000 rw shared:6 - tmpfs tmpfs rw,mode=700\n"
         "32 31 0:28 / /run/user/1000/gvfs rw shared:7 - fuse.gvfsd-fuse gvfsd-fuse rw\n"
-        "40 28 8:17 / /run/media/anna/STICK rw shared:20 master:3 - vfat /dev/sdb1 rw\n"
+        "40 28 8:17 / /run/media/anna/STICK rw shared:20 master:3 - vfat /dev/mapper/stick rw\n"
         "41 28 8:2 / /home rw,relatime shared:21 - ext4 /dev/sda2 rw\n"
         "42 41 0:40 / /home/anna/Netz\\040Laufwerk rw - fuse.sshfs anna@nas:/routen rw\n"
         "43 41 0:41 / /home/anna/fat rw - fuseblk /dev/fuse rw\n"
@@ -35,8 +38,9 @@ TEST(Laufwerke, AusDerEinhaengetabelle) {
         "46 28 0:44 /unten /boot/efi rw - vfat /dev/sda3 rw\n"
         "kaputte Zeile\n";
     const QList<Laufwerk> laufwerke =
-        LaufwerkeAus(LiesEinhaengeorte(tabelle), {{"/dev/sdb1", QStringLiteral("STICK")},
-                                                  {"/dev/sda2", QStringLiteral("Daten")}});
+        LaufwerkeAus(LiesEinhaengeorte(tabelle),
+                     QHash<dev_t, QString>{{makedev(8, 17), QStringLiteral("STICK")},
+                                           {makedev(8, 2), QStringLiteral("Daten")}});
     EXPECT_EQ(
         Wurzeln(laufwerke),
         QStringList({QStringLiteral("/"), QStringLiteral("/home"),

@@ -110,11 +110,12 @@ int UeberschreibeAmOrt(int verzeichnis, const QByteArray& name, const struct sta
         fehler = KopiereInhalt(quelle, ziel.Nummer(), &beruehrt);
     if (beruehrt)
         stand = Ausgabe::Zielstand::Unvollstaendig;
-    if (fehler == 0 && ::ftruncate(ziel.Nummer(), neu.st_size) != 0)
+    if (fehler == 0 &&
+        Unterbrechungsfrei([&] { return ::ftruncate(ziel.Nummer(), neu.st_size); }) != 0)
         fehler = errno;
     if (fehler == 0) {
         stand = Ausgabe::Zielstand::Ungesichert;
-        if (::fdatasync(ziel.Nummer()) != 0)
+        if (Unterbrechungsfrei([&] { return ::fdatasync(ziel.Nummer()); }) != 0)
             fehler = errno;
     }
     if (const int f = ziel.Schliesse(); fehler == 0)

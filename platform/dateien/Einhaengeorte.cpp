@@ -3,6 +3,9 @@
 
 #include "Systemaufrufe.h"
 
+#include <QList>
+
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/sysmacros.h>
 
@@ -76,6 +79,8 @@ std::vector<Einhaengeort> LiesEinhaengeorte(QByteArrayView text) {
         ort.punkt = Entschluesselt(felder[4]);
         ort.art = Entschluesselt(felder[trenner + 1]);
         ort.quelle = Entschluesselt(felder[trenner + 2]);
+        if (trenner + 3 < felder.size())
+            ort.optionen = Entschluesselt(felder[trenner + 3]);
         orte.push_back(std::move(ort));
     }
     return orte;
@@ -96,4 +101,21 @@ std::vector<Einhaengeort> EinhaengeorteDiesesProzesses() {
         text.append(puffer, n);
     }
     return LiesEinhaengeorte(text);
+}
+
+std::vector<QByteArray> Schichten(const Einhaengeort& ort) {
+    std::vector<QByteArray> schichten;
+    if (ort.art != "overlay")
+        return schichten;
+    QByteArray unten;
+    for (const QByteArray& option : ort.optionen.split(',')) {
+        if (option.startsWith("upperdir="))
+            schichten.insert(schichten.begin(), option.mid(9));
+        else if (option.startsWith("lowerdir="))
+            unten = option.mid(9);
+    }
+    for (const QByteArray& schicht : unten.split(':'))
+        schichten.push_back(schicht);
+    std::erase_if(schichten, [](const QByteArray& s) { return !s.startsWith('/'); });
+    return schichten;
 }

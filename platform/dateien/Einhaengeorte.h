@@ -9,13 +9,18 @@
 
 // One mount: which directory of which file system it shows where.
 struct Einhaengeort {
-    int id = -1;       // the mount's number (statx' stx_mnt_id)
-    dev_t geraet = 0;  // the device number its files have
-    QByteArray wurzel; // the directory of the file system it shows, "/" for all of it
-    QByteArray punkt;  // where it is mounted
-    QByteArray art;    // "ext4", "vfat", "fuse", "fuse.fusefat", "overlay", ...
-    QByteArray quelle; // what was mounted: a device, a directory (bindfs), a name
+    int id = -1;         // the mount's number (statx' stx_mnt_id)
+    dev_t geraet = 0;    // the device number its files have
+    QByteArray wurzel;   // the directory of the file system it shows, "/" for all of it
+    QByteArray punkt;    // where it is mounted
+    QByteArray art;      // "ext4", "vfat", "fuse", "fuse.fusefat", "overlay", ...
+    QByteArray quelle;   // what was mounted: a device, a directory (bindfs), a name
+    QByteArray optionen; // the file system's own options ("lowerdir=...,upperdir=...")
 };
+
+// The directories an overlayfs mount shows, from its options: the upper layer first, then
+// the lower ones; only those named by an absolute path.
+std::vector<QByteArray> Schichten(const Einhaengeort& ort);
 
 // The mounts in the text of a mountinfo file; lines that cannot be read are left out. The
 // escapes of blanks, tabs, newlines and backslashes ("\040") are undone.

@@ -159,16 +159,28 @@ bool ZeigtNummernDarunter(const Ort& ort) {
     return ort.einhaengung != nullptr && ort.einhaengung->art == "overlay";
 }
 
-// Where a FUSE mount names the directory it shows (bindfs): the path of the file beneath that
-// `ort` shows.
-std::optional<QByteArray> Darunter(const Ort& ort) {
+// A FUSE file system, or one whose mount is unknown: it may give one file several numbers.
+bool VielleichtFuse(const Ort& ort) {
+    const Einhaengeort* e = ort.einhaengung;
+    return e == nullptr || e->art == "fuse" || e->art.startsWith("fuse.") || e->art == "fuseblk";
+}
+
+// The path of the file beneath that `ort` shows through a FUSE mount that names a directory
+// (bindfs). `unbekannt` is set where the mount names a directory that cannot be found, or
+// that is the mount itself: the files beneath are then out of sight.
+std::optional<QByteArray> Darunter(const Ort& ort, bool& unbekannt) {
     const Einhaengeort* e = ort.einhaengung;
     if (e == nullptr || !(e->art == "fuse" || e->art.startsWith("fuse.")) ||
         !e->quelle.startsWith('/') || ort.pfad.isEmpty() || !Unter(ort.pfad, e->punkt))
         return std::nullopt;
     struct stat quelle {};
-    if (::stat(e->quelle.constData(), &quelle) != 0 || !S_ISDIR(quelle.st_mode))
+    if (::stat(e->quelle.constData(), &quelle) != 0) {
+        // Renamed or removed since it was mounted: the mount shows it still.
+        unbekannt = true;
         return std::nullopt;
+    }
+    if (!S_ISDIR(quelle.st_mode))
+        return std::nullopt; // an image file or a device: its own file system
     return e->quelle + (e->wurzel == "/" ? QByteArray() : e->wurzel) + UnterPunkt(ort);
 }
 
@@ -177,22 +189,43 @@ bool Gleich(const Ort& a, const Ort& b, const Einhaengeorte& orte, int stufen) {
         return true;
     if (!S_ISREG(a.st.st_mode) || !S_ISREG(b.st.st_mode))
         return false;
+    // A kernel file system gives a file one number under every name; FUSE may not.
     if (a.st.st_dev == b.st.st_dev)
-        return EinWeg(a, b);
-    if ((ZeigtNummernDarunter(a) || ZeigtNummernDarunter(b)) && a.st.st_ino == b.st.st_ino &&
-        a.st.st_size == b.st.st_size && GleicheZeit(a.st.st_mtim, b.st.st_mtim))
+        return VielleichtFuse(a) && EinWeg(a, b);
+    const bool gleicheNummern = a.st.st_ino == b.st.st_ino && a.st.st_size == b.st.st_size &&
+                                GleicheZeit(a.st.st_mtim, b.st.st_mtim);
+    if ((ZeigtNummernDarunter(a) || ZeigtNummernDarunter(b)) && gleicheNummern)
         return true;
+    bool unbekannt = false;
     for (const Ort* gezeigt : {&a, &b}) {
-        const std::optional<QByteArray> pfad = Darunter(*gezeigt);
-        if (!pfad)
-            continue;
-        if (stufen == 0)
-            return true;
-        const std::optional<Ort> unten = OeffneOrt(*pfad, orte);
-        if (unten && Gleich(*unten, gezeigt == &a ? b : a, orte, stufen - 1))
-            return true;
+        const Ort& anderer = gezeigt == &a ? b : a;
+        // The files beneath: through a FUSE mount that names its directory, or in the layers
+        // of an overlayfs (a file copied up to the upper layer keeps the lower one's number).
+        std::vector<QByteArray> darunter;
+        if (const std::optional<QByteArray> pfad = Darunter(*gezeigt, unbekannt))
+            darunter.push_back(*pfad);
+        if (gezeigt->einhaengung != nullptr) {
+            for (const QByteArray& schicht : Schichten(*gezeigt->einhaengung))
+                darunter.push_back(schicht + UnterPunkt(*gezeigt));
+        }
+        for (const QByteArray& pfad : darunter) {
+            if (stufen == 0)
+                return true;
+            const std::optional<Ort> unten = OeffneOrt(pfad, orte);
+            if (!unten)
+                continue;
+            if (GleicheDatei(unten->st, gezeigt->st)) {
+                // The mount shows its own directory: what lies beneath is out of sight.
+                unbekannt = true;
+                continue;
+            }
+            if (Gleich(*unten, anderer, orte, stufen - 1))
+                return true;
+        }
     }
-    return false;
+    // Where the files beneath are out of sight, the same number, size and time is taken for
+    // one file: refusing a conversion costs little, converting a file into itself costs it.
+    return unbekannt && gleicheNummern;
 }
 
 } // namespace

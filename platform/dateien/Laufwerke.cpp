@@ -11,6 +11,7 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -51,24 +52,21 @@ QString Etikett(const QByteArray& name) {
     return PfadText(bytes);
 }
 
-// The volume names by device path, from the links in /dev/disk/by-label.
-QHash<QByteArray, QString> Volumennamen() {
-    QHash<QByteArray, QString> namen;
-    const char* const Ort = "/dev/disk/by-label";
+// The volume names by device number, from the links in /dev/disk/by-label: a volume mounted
+// by any name of its device (a link in /dev/mapper, say) finds its name.
+QHash<dev_t, QString> Volumennamen() {
+    QHash<dev_t, QString> namen;
     const Verzeichnisstrom liste =
-        AlsVerzeichnisstrom(Oeffne(AT_FDCWD, Ort, O_RDONLY | O_DIRECTORY));
+        AlsVerzeichnisstrom(Oeffne(AT_FDCWD, "/dev/disk/by-label", O_RDONLY | O_DIRECTORY));
     if (!liste)
         return namen;
     while (const dirent* eintrag = ::readdir(liste.get())) {
-        if (eintrag->d_name[0] == '.')
+        struct stat geraet {};
+        if (eintrag->d_name[0] == '.' ||
+            ::fstatat(::dirfd(liste.get()), eintrag->d_name, &geraet, 0) != 0 ||
+            !S_ISBLK(geraet.st_mode))
             continue;
-        char ziel[PATH_MAX];
-        const ssize_t n = ::readlinkat(::dirfd(liste.get()), eintrag->d_name, ziel, sizeof ziel);
-        if (n <= 0 || n >= static_cast<ssize_t>(sizeof ziel))
-            continue;
-        // "../../sdb1": the device's name in /dev.
-        const QByteArray geraet = "/dev/" + QByteArray(ziel, n).split('/').last();
-        namen.insert(geraet, Etikett(QByteArray(eintrag->d_name)));
+        namen.insert(geraet.st_rdev, Etikett(QByteArray(eintrag->d_name)));
     }
     return namen;
 }
@@ -76,7 +74,7 @@ QHash<QByteArray, QString> Volumennamen() {
 } // namespace
 
 QList<Laufwerk> LaufwerkeAus(const std::vector<Einhaengeort>& orte,
-                             const QHash<QByteArray, QString>& namen) {
+                             const QHash<dev_t, QString>& namen) {
     QList<Laufwerk> laufwerke{{QStringLiteral("/"), QString()}};
     for (const Einhaengeort& ort : orte) {
         const QString wurzel = PfadText(ort.punkt);
@@ -85,7 +83,7 @@ QList<Laufwerk> LaufwerkeAus(const std::vector<Einhaengeort>& orte,
         // A place mounted twice shows once: the later mount covers the earlier.
         const auto schon = std::find_if(laufwerke.begin(), laufwerke.end(),
                                         [&](const Laufwerk& l) { return l.wurzel == wurzel; });
-        const Laufwerk laufwerk{wurzel, namen.value(ort.quelle)};
+        const Laufwerk laufwerk{wurzel, namen.value(ort.geraet)};
         if (schon != laufwerke.end())
             *schon = laufwerk;
         else

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <sys/types.h>
 #include <vector>
 
 struct Laufwerk {
@@ -20,9 +21,9 @@ using Laufwerksquelle = std::function<QList<Laufwerk>()>;
 
 // The drives among the mounts `orte`: "/" first, then every mount of user data sorted by its
 // mount point, without the system's own file systems and places. `namen` gives volume names
-// by device path (from /dev/disk/by-label).
+// by device number (from /dev/disk/by-label).
 QList<Laufwerk> LaufwerkeAus(const std::vector<Einhaengeort>& orte,
-                             const QHash<QByteArray, QString>& namen = {});
+                             const QHash<dev_t, QString>& namen = {});
 
 // "/" and every mounted volume a user keeps files on. Reads only the mount table and the
 // names of the volumes' devices: a volume that does not answer (a network share whose server

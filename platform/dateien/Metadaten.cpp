@@ -183,7 +183,7 @@ int SetzeModus(int fd, mode_t modus) {
     struct stat st {};
     if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) == modus)
         return 0;
-    if (::fchmod(fd, modus) == 0 || NichtHaltbar(errno))
+    if (Unterbrechungsfrei([&] { return ::fchmod(fd, modus); }) == 0 || NichtHaltbar(errno))
         return 0;
     return errno;
 }

@@ -102,7 +102,7 @@ Dateifehler PosixAusgabe::Uebernehmen(const Dateikennung& ersetzbar) {
     if (uebernommen_)
         return {};
     if (!gesichert_) {
-        if (::fdatasync(fd_.Nummer()) != 0)
+        if (Unterbrechungsfrei([&] { return ::fdatasync(fd_.Nummer()); }) != 0)
             return Fehlschlag(Schritt::Sichern, errno, Eigenname());
         gesichert_ = true;
     }
@@ -174,7 +174,7 @@ Dateifehler PosixAusgabe::Ansehen(struct stat& alt, bool& frei) const {
 Dateifehler PosixAusgabe::BenenneUeber(const struct stat& alt) {
     if (const int fehler = SetzeModus(fd_.Nummer(), alt.st_mode & 07777); fehler != 0)
         return Fehlschlag(Schritt::Eigenschaften, fehler, Eigenname());
-    if (::fsync(fd_.Nummer()) != 0)
+    if (Unterbrechungsfrei([&] { return ::fsync(fd_.Nummer()); }) != 0)
         return Fehlschlag(Schritt::Sichern, errno, Eigenname());
     if (temporaer_.isEmpty()) {
         int fehler = EEXIST;
@@ -236,7 +236,7 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
                                        Gruppenrechte(verzeichnis_.Nummer(), name_, alt));
     if (const int fehler = SetzeModus(fd_.Nummer(), modus); fehler != 0)
         return Fehlschlag(Schritt::Eigenschaften, fehler, Eigenname());
-    if (::fsync(fd_.Nummer()) != 0)
+    if (Unterbrechungsfrei([&] { return ::fsync(fd_.Nummer()); }) != 0)
         return Fehlschlag(Schritt::Sichern, errno, Eigenname());
 
     QByteArray kopie;
@@ -248,7 +248,7 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
     if (fehler != 0)
         return Fehlschlag(Schritt::Benennen, fehler, kopie);
     kopie_ = verzeichnisAnzeige_ + PfadText(kopie);
-    if (::fsync(verzeichnis_.Nummer()) != 0)
+    if (Unterbrechungsfrei([&] { return ::fsync(verzeichnis_.Nummer()); }) != 0)
         return Fehlschlag(Schritt::Sichern, errno, kopie);
 
     if (fehler = UeberschreibeAmOrt(verzeichnis_.Nummer(), name_, alt, fd_.Nummer(), ziel_);
@@ -271,5 +271,5 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
 void PosixAusgabe::Fertig() {
     uebernommen_ = true;
     wache::Vergiss();
-    ::fsync(verzeichnis_.Nummer());
+    Unterbrechungsfrei([&] { return ::fsync(verzeichnis_.Nummer()); });
 }

@@ -24,6 +24,8 @@ int SchreibeAlles(int fd, const char* daten, std::size_t laenge, off_t ab,
             [&] { return ab < 0 ? ::write(fd, daten, laenge) : ::pwrite(fd, daten, laenge, ab); });
         if (n < 0)
             return errno;
+        if (n == 0)
+            return EIO; // nothing written of a piece that is not empty: it would not end
         const auto stueck = static_cast<std::size_t>(n);
         daten += stueck;
         laenge -= stueck;

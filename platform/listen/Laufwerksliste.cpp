@@ -3,6 +3,7 @@
 
 #include "Fokus.h"
 #include "Listenhilfen.h"
+#include "Pfadtext.h"
 #include "Symbole.h"
 
 #include <QDir>
@@ -25,9 +26,12 @@ void Laufwerksliste::fuelle(const QList<Laufwerk>& laufwerke) {
     clear();
     const QIcon symbol = LaufwerkSymbol();
     for (const Laufwerk& laufwerk : laufwerke) {
-        const QString text = laufwerk.name.isEmpty()
-                                 ? laufwerk.wurzel
-                                 : QStringLiteral("%1  [%2]").arg(laufwerk.wurzel, laufwerk.name);
+        // Shown as the lists show names: bytes that are no UTF-8 as "\xE4".
+        const QString wurzel = Anzeigeform(laufwerk.wurzel);
+        const QString text =
+            laufwerk.name.isEmpty()
+                ? wurzel
+                : QStringLiteral("%1  [%2]").arg(wurzel, Anzeigeform(laufwerk.name));
         addItem(symbol, text, laufwerk.wurzel);
     }
 }
