@@ -159,10 +159,12 @@ bool ZeigtNummernDarunter(const Ort& ort) {
     return ort.einhaengung != nullptr && ort.einhaengung->art == "overlay";
 }
 
-// A FUSE file system, or one whose mount is unknown: it may give one file several numbers.
+// A file system that may give one file several numbers: FUSE, and SMB shares, whose client
+// makes up numbers where the server gives none; also one whose mount is unknown.
 bool VielleichtFuse(const Ort& ort) {
     const Einhaengeort* e = ort.einhaengung;
-    return e == nullptr || e->art == "fuse" || e->art.startsWith("fuse.") || e->art == "fuseblk";
+    return e == nullptr || e->art == "fuse" || e->art.startsWith("fuse.") || e->art == "fuseblk" ||
+           e->art == "cifs" || e->art == "smb3";
 }
 
 // The path of the file beneath that `ort` shows through a FUSE mount that names a directory
