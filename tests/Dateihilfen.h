@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -340,8 +341,10 @@ public:
 
     // An overlayfs at `punkt` with the directory `unten` beneath and `oben` (with its work
     // directory `arbeit`) on top: its files have the inode numbers of the files in the layers.
+    // With `relativ`, the layers are named to the kernel relative to their common directory,
+    // as a mount typed there names them.
     bool Overlay(const QString& unten, const QString& oben, const QString& arbeit,
-                 const QString& punkt) {
+                 const QString& punkt, bool relativ = false) {
         punkt_ = punkt;
         for (const QString& verzeichnis : {unten, oben, arbeit, punkt}) {
             if (!QDir().mkpath(verzeichnis)) {
@@ -349,12 +352,24 @@ public:
                 return false;
             }
         }
-        const QByteArray optionen = "lowerdir=" + Pfadbytes(unten) +
-                                    ",upperdir=" + Pfadbytes(oben) +
-                                    ",workdir=" + Pfadbytes(arbeit);
-        if (::mount("overlay", Pfadbytes(punkt).constData(), "overlay", 0, optionen.constData()) !=
-            0) {
-            grund = std::strerror(errno);
+        const QString basis = QFileInfo(unten).path();
+        const auto name = [&](const QString& pfad) {
+            return relativ ? Pfadbytes(QDir(basis).relativeFilePath(pfad)) : Pfadbytes(pfad);
+        };
+        const QByteArray optionen =
+            "lowerdir=" + name(unten) + ",upperdir=" + name(oben) + ",workdir=" + name(arbeit);
+        const QString vorher = QDir::currentPath();
+        if (relativ && !QDir::setCurrent(basis)) {
+            grund = "kein Wechsel in das Verzeichnis der Schichten";
+            return false;
+        }
+        const int ergebnis =
+            ::mount("overlay", Pfadbytes(punkt).constData(), "overlay", 0, optionen.constData());
+        const int fehler = errno;
+        if (relativ)
+            QDir::setCurrent(vorher);
+        if (ergebnis != 0) {
+            grund = std::strerror(fehler);
             return false;
         }
         eingehaengt_ = true;

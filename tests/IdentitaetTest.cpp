@@ -43,6 +43,9 @@ enum class Traeger {
     BindfsUmbenannt, // 1/ shows 0/ through bindfs, and 0/ is then renamed to 0b/
     BindfsUeberSich, // bindfs shows 1/ at 1/ itself
     BindGrossKlein,  // 1/ is a fresh tmpfs with Tour/ and tour/; 2/ shows 1/Tour by a bind mount
+    BindfsBlank,     // 1/ shows "mit Blank/" through bindfs, whose mount then names no directory
+    OverlayObenUmbenannt, // 1/ is an overlayfs with 0/ beneath, its upper layer renamed to oben2/
+    OverlayRelativ,       // 1/ is an overlayfs whose layers the mount names by relative paths
 };
 
 struct Fall {
@@ -150,6 +153,29 @@ const std::vector<Fall> Faelle = {
      false},
     {"overlayfs obere Schicht nach dem Hochkopieren",
      Traeger::Overlay,
+     {"0/tour.rte"},
+     "1/tour.rte",
+     "oben/tour.rte",
+     true,
+     false,
+     "1/tour.rte"},
+    {"bindfs eines Verzeichnisses mit Blank",
+     Traeger::BindfsBlank,
+     {"mit Blank/tour.rte"},
+     "1/tour.rte",
+     "mit Blank/tour.rte",
+     true,
+     false},
+    {"overlayfs obere Schicht umbenannt",
+     Traeger::OverlayObenUmbenannt,
+     {"0/tour.rte"},
+     "1/tour.rte",
+     "oben2/tour.rte",
+     true,
+     false,
+     "1/tour.rte"},
+    {"overlayfs mit relativen Schichten",
+     Traeger::OverlayRelativ,
      {"0/tour.rte"},
      "1/tour.rte",
      "oben/tour.rte",
@@ -276,6 +302,17 @@ protected:
             KONV_EINHAENGEN(erste.Fuse(ort("0"), ort("1")), erste);
             ASSERT_TRUE(QDir().rename(ort("0"), ort("0b")));
             break;
+        case Traeger::BindfsBlank:
+            KONV_EINHAENGEN(erste.Fuse(ort("mit Blank"), ort("1")), erste);
+            break;
+        case Traeger::OverlayObenUmbenannt:
+            KONV_EINHAENGEN(erste.Overlay(ort("0"), ort("oben"), ort("arbeit"), ort("1")), erste);
+            ASSERT_TRUE(QDir().rename(ort("oben"), ort("oben2")));
+            break;
+        case Traeger::OverlayRelativ:
+            KONV_EINHAENGEN(erste.Overlay(ort("0"), ort("oben"), ort("arbeit"), ort("1"), true),
+                            erste);
+            break;
         case Traeger::BindfsUeberSich:
             KONV_EINHAENGEN(erste.Fuse(ort("1"), ort("1")), erste);
             break;
@@ -389,8 +426,8 @@ TEST(Einhaengeorte, ZeilenDerEinhaengetabelle) {
     EXPECT_EQ(orte[1].quelle, "fusefat");
     EXPECT_EQ(orte[2].geraet, makedev(259, 3));
     EXPECT_EQ(orte[2].art, "overlay");
-    // The layers an overlayfs shows, the upper one first; relative ones cannot be found.
-    EXPECT_TRUE(Schichten(orte[2]).empty());
+    // The layers an overlayfs shows, the upper one first, as the options name them.
+    EXPECT_EQ(Schichten(orte[2]), std::vector<QByteArray>({"u", "l"}));
     EXPECT_EQ(Schichten(orte[3]), std::vector<QByteArray>({"/o", "/a", "/b"}));
     EXPECT_TRUE(Schichten(orte[0]).empty());
 }

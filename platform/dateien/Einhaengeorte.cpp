@@ -116,6 +116,5 @@ std::vector<QByteArray> Schichten(const Einhaengeort& ort) {
     }
     for (const QByteArray& schicht : unten.split(':'))
         schichten.push_back(schicht);
-    std::erase_if(schichten, [](const QByteArray& s) { return !s.startsWith('/'); });
     return schichten;
 }

@@ -19,7 +19,7 @@ struct Einhaengeort {
 };
 
 // The directories an overlayfs mount shows, from its options: the upper layer first, then
-// the lower ones; only those named by an absolute path.
+// the lower ones, as the options name them (relative paths too).
 std::vector<QByteArray> Schichten(const Einhaengeort& ort);
 
 // The mounts in the text of a mountinfo file; lines that cannot be read are left out. The

@@ -167,23 +167,60 @@ bool VielleichtFuse(const Ort& ort) {
            e->art == "cifs" || e->art == "smb3";
 }
 
-// The path of the file beneath that `ort` shows through a FUSE mount that names a directory
-// (bindfs). `unbekannt` is set where the mount names a directory that cannot be found, or
-// that is the mount itself: the files beneath are then out of sight.
-std::optional<QByteArray> Darunter(const Ort& ort, bool& unbekannt) {
+// FUSE file systems that show the files of another directory, whatever their mount names as
+// their source.
+bool ZeigtVerzeichnis(const Einhaengeort& e) {
+    static const QList<QByteArray> Arten = {"fuse.bindfs",         "fuse.mergerfs",
+                                            "fuse.unionfs",        "fuse.unionfs-fuse",
+                                            "fuse.fuse-overlayfs", "fuse.ciopfs"};
+    return Arten.contains(e.art);
+}
+
+// What lies beneath the file `ort` shows, where its mount shows another directory's files.
+struct Unten {
+    std::optional<QByteArray> pfad; // the file beneath, by a path this process can open
+    bool ausserSicht = false;       // the mount shows another directory, but not where
+};
+
+// Through a FUSE mount that names the directory it shows (bindfs): the path of the file
+// beneath. Out of sight where the mount names no directory this process can find (a name with
+// a blank, say), or one renamed or removed since it was mounted.
+Unten DarunterFuse(const Ort& ort) {
     const Einhaengeort* e = ort.einhaengung;
-    if (e == nullptr || !(e->art == "fuse" || e->art.startsWith("fuse.")) ||
-        !e->quelle.startsWith('/') || ort.pfad.isEmpty() || !Unter(ort.pfad, e->punkt))
-        return std::nullopt;
+    if (e == nullptr || !(e->art == "fuse" || e->art.startsWith("fuse.")))
+        return {};
+    const bool zeigt = ZeigtVerzeichnis(*e);
+    if (!e->quelle.startsWith('/') || ort.pfad.isEmpty() || !Unter(ort.pfad, e->punkt))
+        return {std::nullopt, zeigt};
     struct stat quelle {};
-    if (::stat(e->quelle.constData(), &quelle) != 0) {
-        // Renamed or removed since it was mounted: the mount shows it still.
-        unbekannt = true;
-        return std::nullopt;
-    }
+    if (::stat(e->quelle.constData(), &quelle) != 0)
+        return {std::nullopt, true};
     if (!S_ISDIR(quelle.st_mode))
-        return std::nullopt; // an image file or a device: its own file system
-    return e->quelle + (e->wurzel == "/" ? QByteArray() : e->wurzel) + UnterPunkt(ort);
+        return {std::nullopt, zeigt}; // an image file or a device: its own file system
+    return {e->quelle + (e->wurzel == "/" ? QByteArray() : e->wurzel) + UnterPunkt(ort), false};
+}
+
+// Through an overlayfs: the file in the topmost layer that holds its path, as the mount shows
+// it. Out of sight where a layer cannot be found (named by a relative path, renamed since) or
+// no layer holds the path (a directory renamed on the mount, which only redirects to it).
+Unten DarunterSchicht(const Ort& ort) {
+    if (!ZeigtNummernDarunter(ort))
+        return {};
+    const std::vector<QByteArray> schichten = Schichten(*ort.einhaengung);
+    // A layer's path with a comma or colon in it comes escaped: out of sight, as one named by
+    // a relative path.
+    if (schichten.empty() || ort.pfad.isEmpty() || ort.einhaengung->optionen.contains('\\'))
+        return {std::nullopt, true};
+    for (const QByteArray& schicht : schichten) {
+        struct stat st {};
+        if (!schicht.startsWith('/') || ::stat(schicht.constData(), &st) != 0 ||
+            !S_ISDIR(st.st_mode))
+            return {std::nullopt, true};
+        const QByteArray pfad = schicht + UnterPunkt(ort);
+        if (::lstat(pfad.constData(), &st) == 0)
+            return {pfad, false};
+    }
+    return {std::nullopt, true};
 }
 
 bool Gleich(const Ort& a, const Ort& b, const Einhaengeorte& orte, int stufen) {
@@ -194,40 +231,39 @@ bool Gleich(const Ort& a, const Ort& b, const Einhaengeorte& orte, int stufen) {
     // A kernel file system gives a file one number under every name; FUSE may not.
     if (a.st.st_dev == b.st.st_dev)
         return VielleichtFuse(a) && EinWeg(a, b);
-    const bool gleicheNummern = a.st.st_ino == b.st.st_ino && a.st.st_size == b.st.st_size &&
-                                GleicheZeit(a.st.st_mtim, b.st.st_mtim);
+    const bool gleicheZeiten =
+        a.st.st_size == b.st.st_size && GleicheZeit(a.st.st_mtim, b.st.st_mtim);
+    const bool gleicheNummern = gleicheZeiten && a.st.st_ino == b.st.st_ino;
     if ((ZeigtNummernDarunter(a) || ZeigtNummernDarunter(b)) && gleicheNummern)
         return true;
-    bool unbekannt = false;
+    // Where the files beneath a mount are out of sight, the same number, size and time are taken
+    // for one file; beneath an overlayfs, where a file copied up has a number of its own, the
+    // same size and time. Refusing a conversion costs little, converting a file into itself
+    // costs the file.
+    bool fuseAusserSicht = false;
+    bool schichtAusserSicht = false;
     for (const Ort* gezeigt : {&a, &b}) {
         const Ort& anderer = gezeigt == &a ? b : a;
-        // The files beneath: through a FUSE mount that names its directory, or in the layers
-        // of an overlayfs (a file copied up to the upper layer keeps the lower one's number).
-        std::vector<QByteArray> darunter;
-        if (const std::optional<QByteArray> pfad = Darunter(*gezeigt, unbekannt))
-            darunter.push_back(*pfad);
-        if (gezeigt->einhaengung != nullptr) {
-            for (const QByteArray& schicht : Schichten(*gezeigt->einhaengung))
-                darunter.push_back(schicht + UnterPunkt(*gezeigt));
-        }
-        for (const QByteArray& pfad : darunter) {
+        const Unten fuse = DarunterFuse(*gezeigt);
+        const Unten schicht = DarunterSchicht(*gezeigt);
+        fuseAusserSicht = fuseAusserSicht || fuse.ausserSicht;
+        schichtAusserSicht = schichtAusserSicht || schicht.ausserSicht;
+        for (const std::optional<QByteArray>& pfad : {fuse.pfad, schicht.pfad}) {
+            if (!pfad)
+                continue;
             if (stufen == 0)
                 return true;
-            const std::optional<Ort> unten = OeffneOrt(pfad, orte);
-            if (!unten)
-                continue;
-            if (GleicheDatei(unten->st, gezeigt->st)) {
-                // The mount shows its own directory: what lies beneath is out of sight.
-                unbekannt = true;
+            const std::optional<Ort> unten = OeffneOrt(*pfad, orte);
+            if (!unten || GleicheDatei(unten->st, gezeigt->st)) {
+                // Gone, or the mount shows its own directory: what lies beneath is out of sight.
+                (pfad == fuse.pfad ? fuseAusserSicht : schichtAusserSicht) = true;
                 continue;
             }
             if (Gleich(*unten, anderer, orte, stufen - 1))
                 return true;
         }
     }
-    // Where the files beneath are out of sight, the same number, size and time is taken for
-    // one file: refusing a conversion costs little, converting a file into itself costs it.
-    return unbekannt && gleicheNummern;
+    return (fuseAusserSicht && gleicheNummern) || (schichtAusserSicht && gleicheZeiten);
 }
 
 } // namespace
