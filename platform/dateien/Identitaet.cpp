@@ -159,12 +159,17 @@ bool ZeigtNummernDarunter(const Ort& ort) {
     return ort.einhaengung != nullptr && ort.einhaengung->art == "overlay";
 }
 
+// A file system served by a FUSE daemon ("fuse", "fuse.bindfs", ...).
+bool IstFuse(const Einhaengeort& e) {
+    return e.art == "fuse" || e.art.startsWith("fuse.");
+}
+
 // A file system that may give one file several numbers: FUSE, and SMB shares, whose client
 // makes up numbers where the server gives none; also one whose mount is unknown.
 bool VielleichtFuse(const Ort& ort) {
     const Einhaengeort* e = ort.einhaengung;
-    return e == nullptr || e->art == "fuse" || e->art.startsWith("fuse.") || e->art == "fuseblk" ||
-           e->art == "cifs" || e->art == "smb3";
+    return e == nullptr || IstFuse(*e) || e->art == "fuseblk" || e->art == "cifs" ||
+           e->art == "smb3";
 }
 
 // FUSE file systems that show the files of another directory, whatever their mount names as
@@ -187,7 +192,7 @@ struct Unten {
 // a blank, say), or one renamed or removed since it was mounted.
 Unten DarunterFuse(const Ort& ort) {
     const Einhaengeort* e = ort.einhaengung;
-    if (e == nullptr || !(e->art == "fuse" || e->art.startsWith("fuse.")))
+    if (e == nullptr || !IstFuse(*e))
         return {};
     const bool zeigt = ZeigtVerzeichnis(*e);
     if (!e->quelle.startsWith('/') || ort.pfad.isEmpty() || !Unter(ort.pfad, e->punkt))
