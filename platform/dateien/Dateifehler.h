@@ -22,6 +22,9 @@ public:
         FremdeVerknuepfung,
         // A security attribute (security.*) that this process may not give a new file.
         NichtUebertragbar,
+        // The drive did not answer in time; the step goes on alone, unseen. The path of the
+        // failure is the drive's mount point.
+        AntwortetNicht,
     };
 
     constexpr Ursache() = default;
@@ -53,6 +56,7 @@ inline constexpr Ursache KeineGewoehnlicheDatei{Ursache::Eigen::KeineGewoehnlich
 inline constexpr Ursache Schreibgeschuetzt{Ursache::Eigen::Schreibgeschuetzt};
 inline constexpr Ursache FremdeVerknuepfung{Ursache::Eigen::FremdeVerknuepfung};
 inline constexpr Ursache NichtUebertragbar{Ursache::Eigen::NichtUebertragbar};
+inline constexpr Ursache AntwortetNicht{Ursache::Eigen::AntwortetNicht};
 
 // The step of the file layer that failed.
 enum class Schritt : unsigned char {

@@ -18,6 +18,8 @@ QString Eigenertext(Ursache::Eigen eigen) {
     case Ursache::Eigen::FremdeVerknuepfung:
         return QStringLiteral("Eine symbolische Verknüpfung, die ein anderer Benutzer angelegt "
                               "hat, wird nicht verfolgt");
+    case Ursache::Eigen::AntwortetNicht:
+        return QStringLiteral("Das Laufwerk antwortet nicht");
     case Ursache::Eigen::Keine:
         break;
     }

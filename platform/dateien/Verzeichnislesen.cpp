@@ -4,11 +4,13 @@
 
 #include <QDir>
 
+#include "Abseits.h"
 #include "DeutscheOrdnung.h"
 #include "Muster.h"
 #include "Pfadtext.h"
 #include "Systemaufrufe.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <dirent.h>
@@ -48,6 +50,7 @@ struct Zustand {
     // The last reading of the last few directories read, for their sorted answers only: they
     // are given again only for a new reading with the very same names.
     Lesungen zuletzt;
+    std::vector<QByteArray> gemeldet; // drives reported as not answering in the current action
 };
 constexpr std::size_t Vorratsgroesse = 4; // the window shows two directories at a time
 
@@ -102,9 +105,13 @@ int Lies(const QString& pfad, Lesung& lesung) {
     return errno;
 }
 
+// LesungVon's answer for a drive that did not answer in time (no errno value is negative).
+constexpr int Haengt = -1;
+
 // The reading of `pfad` for this call: the action's, or a new one (with the sorted answers
-// of the previous reading if its names are the same).
-int LesungVon(const QString& pfad, Lesungszeiger& lesung) {
+// of the previous reading if its names are the same). Returns 0, an errno value, or Haengt
+// with the drive that does not answer in `laufwerk`.
+int LesungVon(const QString& pfad, Lesungszeiger& lesung, QString& laufwerk) {
     Zustand& stand = Stand();
     if (stand.offeneGaenge > 0) {
         if (const Lesungszeiger* geteilt = Finde(stand.imGang, pfad)) {
@@ -113,8 +120,17 @@ int LesungVon(const QString& pfad, Lesungszeiger& lesung) {
         }
     }
     auto neu = std::make_shared<Lesung>();
-    if (const int fehler = Lies(pfad, *neu); fehler != 0)
-        return fehler;
+    // The reading runs apart: a drive that stops answering holds up that reading only. It
+    // owns what it fills, and the result, until it ends.
+    auto fehler = std::make_shared<int>(0);
+    const Abseitsausgang ausgang =
+        FuehreAbseitsAus([neu, fehler, pfad] { *fehler = Lies(pfad, *neu); }, {pfad});
+    if (!ausgang.beendet) {
+        laufwerk = ausgang.laufwerke.value(0);
+        return Haengt;
+    }
+    if (*fehler != 0)
+        return *fehler;
     if (Lesungszeiger* vorige = Finde(stand.zuletzt, pfad)) {
         if ((*vorige)->GleicheNamen(*neu))
             neu = *vorige;
@@ -134,9 +150,15 @@ int LesungVon(const QString& pfad, Lesungszeiger& lesung) {
 } // namespace
 
 Ursache Lesbar(const QString& pfad) {
-    const Verzeichnisstrom verzeichnis =
-        AlsVerzeichnisstrom(Oeffne(AT_FDCWD, PfadBytes(pfad).constData(), O_RDONLY | O_DIRECTORY));
-    return verzeichnis ? Ursache() : Ursache::Errno();
+    auto ursache = std::make_shared<Ursache>();
+    const Abseitsausgang ausgang = FuehreAbseitsAus(
+        [ursache, pfad] {
+            const Verzeichnisstrom verzeichnis = AlsVerzeichnisstrom(
+                Oeffne(AT_FDCWD, PfadBytes(pfad).constData(), O_RDONLY | O_DIRECTORY));
+            *ursache = verzeichnis ? Ursache() : Ursache::Errno();
+        },
+        {pfad});
+    return ausgang.beendet ? *ursache : AntwortetNicht;
 }
 
 QString NaechstesLesbares(const QString& pfad) {
@@ -155,14 +177,29 @@ Lesegang::Lesegang(Beginn beginn) {
 
 Lesegang::~Lesegang() {
     Zustand& stand = Stand();
-    if (--stand.offeneGaenge == 0)
+    if (--stand.offeneGaenge == 0) {
         stand.imGang.clear();
+        stand.gemeldet.clear();
+    }
+}
+
+bool ErstmalsImGang(const QByteArray& laufwerk) {
+    Zustand& stand = Stand();
+    if (stand.offeneGaenge == 0)
+        return true;
+    if (std::find(stand.gemeldet.begin(), stand.gemeldet.end(), laufwerk) != stand.gemeldet.end())
+        return false;
+    stand.gemeldet.push_back(laufwerk);
+    return true;
 }
 
 Dateifehler LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art,
                          Namen& namen) {
     Lesungszeiger lesung;
-    if (const int fehler = LesungVon(pfad, lesung); fehler != 0)
+    QString laufwerk;
+    if (const int fehler = LesungVon(pfad, lesung, laufwerk); fehler == Haengt)
+        return Fehlschlag(Schritt::Lesen, AntwortetNicht, PfadBytes(laufwerk));
+    else if (fehler != 0)
         return Fehlschlag(Schritt::Lesen, fehler, PfadBytes(pfad));
     for (const Lesung::Antwort& antwort : lesung->antworten) {
         if (antwort.art == art && antwort.muster == muster) {

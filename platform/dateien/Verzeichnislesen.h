@@ -23,6 +23,10 @@ QString NaechstesLesbares(const QString& pfad);
 // directory gives the answers sorted then.
 Dateifehler LiesSortiert(const QString& pfad, const QString& muster, Eintragsart art, Namen& namen);
 
+// True the first time within the current Lesegang that the drive `laufwerk` is reported as
+// not answering (always outside one): an action tells of such a drive once.
+bool ErstmalsImGang(const QByteArray& laufwerk);
+
 // One action of the window (a handler with all it sets off): while one Lesegang exists, the
 // lists that show the same directory share one reading of it, a refresh too. Lesegaenge
 // nest; the readings go when the outermost one ends, so that the next action reads what is

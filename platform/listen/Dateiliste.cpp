@@ -36,15 +36,20 @@ QString Dateiliste::fileName() const {
 }
 
 void Dateiliste::refresh() {
-    if (!lies(pfad_))
+    // A directory that cannot be read shows no files; one on a drive that does not answer
+    // keeps those it showed, as the drive may answer again.
+    Ursache ursache;
+    if (!lies(pfad_, &ursache) && ursache != AntwortetNicht)
         modell_->Setze(std::make_shared<Namensliste>());
 }
 
-bool Dateiliste::lies(const QString& pfad) {
+bool Dateiliste::lies(const QString& pfad, Ursache* ursache) {
     const Lesegang gang; // lists that show this directory in the same action share its reading
     Namen namen;
     if (const Dateifehler fehler = LiesSortiert(pfad, muster_, Eintragsart::Datei, namen)) {
-        Melde(meldungen_, window(), Listenfehler(pfad, fehler));
+        MeldeLesefehler(meldungen_, window(), pfad, fehler);
+        if (ursache != nullptr)
+            *ursache = fehler.ursache;
         return false;
     }
     pfad_ = pfad;

@@ -1,6 +1,7 @@
 // The file list: the regular files of one directory that match a pattern.
 #pragma once
 
+#include "Dateifehler.h"
 #include "Meldungen.h"
 #include "Namensmodell.h"
 
@@ -44,7 +45,8 @@ protected:
     void keyPressEvent(QKeyEvent* ereignis) override;
 
 private:
-    bool lies(const QString& pfad);
+    // Reads and shows `pfad`; false if that failed (reported), with the reason in `ursache`.
+    bool lies(const QString& pfad, Ursache* ursache = nullptr);
     Namensmodell* modell_; // a child of the list, so that it outlives the view's end
     QString pfad_;
     QString muster_;

@@ -6,6 +6,7 @@
 #include "Meldungen.h"
 #include "Pfadtext.h"
 #include "QtMeldungen.h"
+#include "Verzeichnislesen.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -14,6 +15,9 @@
 #include <QTimer>
 
 QString Listenfehler(const QString& pfad, const Dateifehler& fehler) {
+    if (fehler.ursache == AntwortetNicht)
+        return QStringLiteral("Das Laufwerk „%1“ antwortet nicht.")
+            .arg(Anzeigeform(PfadText(fehler.pfad)));
     return QStringLiteral("Das Verzeichnis „%1“ kann nicht geöffnet werden:\n%2")
         .arg(Anzeigeform(pfad), Fehlertext(fehler.ursache));
 }
@@ -25,6 +29,12 @@ void Melde(Meldungen* meldungen, QWidget* fenster, const QString& text) {
     }
     QtMeldungen eigene(fenster);
     eigene.MsgBox(text, StilOK, TitelFehler);
+}
+
+void MeldeLesefehler(Meldungen* meldungen, QWidget* fenster, const QString& pfad,
+                     const Dateifehler& fehler) {
+    if (fehler.ursache != AntwortetNicht || ErstmalsImGang(fehler.pfad))
+        Melde(meldungen, fenster, Listenfehler(pfad, fehler));
 }
 
 QString Sauber(const QString& pfad) {

@@ -12,8 +12,14 @@ class QEvent;
 class QKeyEvent;
 class QWidget;
 
-// Reports a failed list operation, naming the path and the reason.
+// Reports a failed list operation, naming the path and the reason; for a drive that does not
+// answer, naming the drive.
 QString Listenfehler(const QString& pfad, const Dateifehler& fehler);
+
+// Shows the failed reading of the directory `pfad` as an error, as Melde does; a drive that
+// does not answer only the first time in an action.
+void MeldeLesefehler(Meldungen* meldungen, QWidget* fenster, const QString& pfad,
+                     const Dateifehler& fehler);
 
 // Shows `text` as an error through `meldungen`, or through a box over `fenster` if the list
 // has no message service yet.

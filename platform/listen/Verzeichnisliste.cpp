@@ -61,20 +61,24 @@ bool Verzeichnisliste::setPath(const QString& pfad) {
 
 void Verzeichnisliste::refresh() {
     const Lesegang gang;
-    if (!lies(pfad_)) {
+    Ursache ursache;
+    if (!lies(pfad_, &ursache) && ursache != AntwortetNicht) {
         // The directory is gone or closed to us: show the nearest one that can be read. That
-        // is a move like any other, and those who follow the list hear of it.
+        // is a move like any other, and those who follow the list hear of it. A drive that
+        // does not answer may answer again: the list stays as it is.
         if (lies(NaechstesLesbares(pfad_)))
             emit Change();
     }
 }
 
-bool Verzeichnisliste::lies(const QString& pfad) {
+bool Verzeichnisliste::lies(const QString& pfad, Ursache* ursache) {
     const Lesegang gang;
     Namen gelesen;
     if (const Dateifehler fehler =
             LiesSortiert(pfad, QStringLiteral("*"), Eintragsart::Verzeichnis, gelesen)) {
-        Melde(meldungen_, window(), Listenfehler(pfad, fehler));
+        MeldeLesefehler(meldungen_, window(), pfad, fehler);
+        if (ursache != nullptr)
+            *ursache = fehler.ursache;
         return false;
     }
     pfad_ = pfad;

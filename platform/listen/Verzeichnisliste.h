@@ -2,6 +2,7 @@
 // subdirectories.
 #pragma once
 
+#include "Dateifehler.h"
 #include "Meldungen.h"
 
 #include <QIcon>
@@ -38,7 +39,8 @@ protected:
 
 private:
     void oeffne(QListWidgetItem* eintrag);
-    bool lies(const QString& pfad);
+    // Reads and shows `pfad`; false if that failed (reported), with the reason in `ursache`.
+    bool lies(const QString& pfad, Ursache* ursache = nullptr);
     QIcon ordnerOffen_;
     QIcon ordnerZu_;
     QString pfad_;

@@ -1,0 +1,163 @@
+// Work on a file system run on a thread of its own, and the drives whose work was left behind.
+#include "Abseits.h"
+
+#include "Einhaengeorte.h"
+#include "Pfadtext.h"
+
+#include <condition_variable>
+#include <csignal>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+namespace {
+
+thread_local Wartestelle* wartestelle = nullptr;
+
+// What the work and its caller share. The work ends it; the caller may leave it behind.
+struct Auftrag {
+    std::mutex sperre;
+    std::condition_variable geendet;
+    bool beendet = false;
+    QStringList zurueckgelassenAuf; // the drives the work was left behind on
+};
+
+// The drives with work left behind on them, and how much. Never destroyed: work left behind
+// may end while the program ends.
+struct Zurueckgelassen {
+    std::mutex sperre;
+    std::map<QString, int> laufwerke;
+};
+Zurueckgelassen& Liegengeblieben() {
+    static auto* liste = new Zurueckgelassen;
+    return *liste;
+}
+
+bool Unter(const QString& pfad, const QString& laufwerk) {
+    if (laufwerk == QStringLiteral("/"))
+        return pfad.startsWith(QLatin1Char('/'));
+    return pfad == laufwerk ||
+           (pfad.startsWith(laufwerk) && pfad.at(laufwerk.size()) == QLatin1Char('/'));
+}
+
+// The drive with work left behind on it that holds `pfad`; empty if none.
+QString HaengendesLaufwerk(const QString& pfad) {
+    Zurueckgelassen& liste = Liegengeblieben();
+    const std::lock_guard sperre(liste.sperre);
+    for (const auto& [laufwerk, anzahl] : liste.laufwerke) {
+        if (anzahl > 0 && Unter(pfad, laufwerk))
+            return laufwerk;
+    }
+    return {};
+}
+
+// Counts the work as left behind on `laufwerke`; false if it has ended meanwhile.
+bool Zuruecklassen(Auftrag& auftrag, const QStringList& laufwerke) {
+    Zurueckgelassen& liste = Liegengeblieben();
+    const std::lock_guard listensperre(liste.sperre);
+    const std::lock_guard sperre(auftrag.sperre);
+    if (auftrag.beendet)
+        return false;
+    auftrag.zurueckgelassenAuf = laufwerke;
+    for (const QString& laufwerk : laufwerke)
+        ++liste.laufwerke[laufwerk];
+    return true;
+}
+
+void Beende(Auftrag& auftrag) {
+    Zurueckgelassen& liste = Liegengeblieben();
+    const std::lock_guard listensperre(liste.sperre);
+    {
+        const std::lock_guard sperre(auftrag.sperre);
+        auftrag.beendet = true;
+        for (const QString& laufwerk : std::as_const(auftrag.zurueckgelassenAuf)) {
+            if (--liste.laufwerke[laufwerk] <= 0)
+                liste.laufwerke.erase(laufwerk);
+        }
+    }
+    auftrag.geendet.notify_all();
+}
+
+} // namespace
+
+Wartestelle* SetzeWartestelle(Wartestelle* neue) {
+    return std::exchange(wartestelle, neue);
+}
+
+bool WartetAbseits() {
+    return wartestelle != nullptr;
+}
+
+std::chrono::milliseconds AktuelleFrist() {
+    return wartestelle != nullptr ? wartestelle->Frist() : Antwortfrist;
+}
+
+Abseitsausgang FuehreAbseitsAus(std::function<void()> arbeit, const QStringList& orte,
+                                const std::function<bool()>& takt,
+                                const std::function<QStringList()>& haengtAn) {
+    if (wartestelle == nullptr) {
+        arbeit();
+        return {};
+    }
+    QStringList haengend;
+    for (const QString& ort : orte) {
+        if (const QString laufwerk = HaengendesLaufwerk(ort);
+            !laufwerk.isEmpty() && !haengend.contains(laufwerk))
+            haengend.append(laufwerk);
+    }
+    if (!haengend.isEmpty())
+        return {false, haengend};
+    auto auftrag = std::make_shared<Auftrag>();
+    try {
+        std::thread([arbeit = std::move(arbeit), auftrag]() mutable {
+            // Signals go to the program's other threads: this one may hang in a call that
+            // does not return for them.
+            sigset_t alle;
+            ::sigfillset(&alle);
+            ::pthread_sigmask(SIG_BLOCK, &alle, nullptr);
+            arbeit();
+            arbeit = nullptr; // what it holds goes before the caller hears of the end
+            Beende(*auftrag);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had: the work runs here, as it would without a Wartestelle.
+        arbeit();
+        return {};
+    }
+    const auto endeNach = [&auftrag](std::chrono::milliseconds dauer) {
+        std::unique_lock sperre(auftrag->sperre);
+        return auftrag->geendet.wait_for(sperre, dauer, [&] { return auftrag->beendet; });
+    };
+    if (wartestelle->Warte(endeNach, takt))
+        return {};
+    QStringList laufwerke;
+    for (const QString& ort : haengtAn ? haengtAn() : orte) {
+        if (const QString laufwerk = LaufwerkVon(ort); !laufwerke.contains(laufwerk))
+            laufwerke.append(laufwerk);
+    }
+    if (!Zuruecklassen(*auftrag, laufwerke))
+        return {}; // it ended after all, just as it was given up
+    return {false, laufwerke};
+}
+
+QString LaufwerkVon(const QString& pfad) {
+    const QByteArray bytes = PfadBytes(pfad);
+    QByteArray bestes = "/";
+    for (const Einhaengeort& ort : EinhaengeorteDiesesProzesses()) {
+        const QByteArray& punkt = ort.punkt;
+        if (punkt.size() <= bestes.size() || !bytes.startsWith(punkt))
+            continue;
+        if (bytes.size() == punkt.size() || bytes.at(punkt.size()) == '/')
+            bestes = punkt;
+    }
+    return PfadText(bestes);
+}
+
+bool ArbeitLiegtZurueck() {
+    Zurueckgelassen& liste = Liegengeblieben();
+    const std::lock_guard sperre(liste.sperre);
+    return !liste.laufwerke.empty();
+}

@@ -1,0 +1,58 @@
+// File-system work run on a thread of its own, so that a file system that stops answering
+// holds up that thread only, and the drives on which such work was left behind.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <functional>
+
+// How a thread waits for work that runs on another thread. The window's thread installs one
+// under which the window goes on painting and answering.
+class Wartestelle {
+public:
+    virtual ~Wartestelle() = default;
+    // Waits until the work has ended: `endeNach(d)` waits up to `d` for it and tells whether
+    // it has. Returns true then; false if the wait was given up: without `takt` after Frist(),
+    // with it when `takt`, called now and then on the waiting thread, returns false.
+    virtual bool Warte(const std::function<bool(std::chrono::milliseconds)>& endeNach,
+                       const std::function<bool()>& takt) = 0;
+    // How long a drive may take to answer before it counts as not answering.
+    virtual std::chrono::milliseconds Frist() const = 0;
+};
+
+// How long a drive may take to answer before it counts as not answering.
+inline constexpr std::chrono::milliseconds Antwortfrist{10000};
+
+// Installs how the calling thread waits (nullptr: it runs the work itself and waits as long as
+// that takes), and returns the one installed before. Threads that installed none run the
+// work themselves.
+Wartestelle* SetzeWartestelle(Wartestelle* wartestelle);
+
+// True if the calling thread has a Wartestelle, so that FuehreAbseitsAus runs work apart.
+bool WartetAbseits();
+
+struct Abseitsausgang {
+    bool beendet = true;   // the work has ended
+    QStringList laufwerke; // else: the drives (mount points) that do not answer
+};
+
+// Runs `arbeit`, which acts on the paths `orte`, on a thread of its own and waits for it as the
+// calling thread's Wartestelle does: up to its Frist, or with `takt` as long as that wants.
+// `arbeit` owns everything it touches: when the wait is given up, the work goes on alone,
+// never waited for, and what it does is not looked at; it counts as left behind on the
+// drives of `haengtAn()` (default: of all `orte`). While work left behind on a drive has not
+// ended, new work on that drive is given up at once.
+Abseitsausgang FuehreAbseitsAus(std::function<void()> arbeit, const QStringList& orte,
+                                const std::function<bool()>& takt = {},
+                                const std::function<QStringList()>& haengtAn = {});
+
+// The calling thread's Frist; Antwortfrist for threads without a Wartestelle.
+std::chrono::milliseconds AktuelleFrist();
+
+// The drive (mount point) that holds `pfad`, by the mount table's names; "/" at least.
+QString LaufwerkVon(const QString& pfad);
+
+// True while work left behind on some drive has not ended.
+bool ArbeitLiegtZurueck();
