@@ -244,6 +244,11 @@ Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& ein
             return geoeffnet;
         Konvertierungsergebnis ergebnis =
             Uebertrage(*offen.leser, *offen.aus, anzeige, offen.ein->Groesse());
+        // The last word before the output is put in place: a cancel that came while the
+        // last piece was written still counts.
+        if (ergebnis.art == Art::Fertig && anzeige != nullptr &&
+            !anzeige->Melde(offen.leser->Verbraucht(), offen.ein->Groesse()))
+            ergebnis.art = Art::Abgebrochen;
         ergebnis = Uebernimm(std::move(ergebnis), *offen.ein, *offen.aus, ersetzen);
         ergebnis.fruehereKopie = offen.aus->FruehereKopie();
         return ergebnis;

@@ -38,6 +38,8 @@ public:
     virtual bool Melde(std::uint64_t gelesen, std::uint64_t gesamt) = 0;
     // Takes the progress off the screen, as before a question.
     virtual void Schliesse() = 0;
+    // Shows `text` beside the progress (a drive that does not answer); empty: none.
+    virtual void Hinweis(const QString& /*text*/) {}
 };
 
 // A line of nothing but blanks and tabs, or of nothing at all, is an empty item.

@@ -1,6 +1,11 @@
 // The run behind "Konvertiere": checks, the question before replacing, the messages in order.
 #include "Konvertierungslauf.h"
 
+#include "Abseits.h"
+#include "Konvertierungsfaden.h"
+
+#include <memory>
+
 namespace {
 using Art = Konvertierungsergebnis::Art;
 }
@@ -21,14 +26,40 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
                          TitelFehler);
         return;
     }
+    // A cancelled run that hangs on its drive still has its output open: one run at a time.
+    if (const QString laufwerk = ZurueckgelasseneKonvertierung(); !laufwerk.isEmpty()) {
+        meldungen.MsgBox(NochNichtBeendet(laufwerk), StilOK, TitelFehler);
+        return;
+    }
+    // The probes and the conversion run apart, so that a drive that does not answer holds up
+    // them, not the window.
+    const auto nichtAntwortend = [&](const QStringList& laufwerke) {
+        meldungen.MsgBox(NichtAntwortend(laufwerke), StilOK, TitelFehler);
+    };
     // Two names of one file (a link, "//", a case-insensitive file system) are equal too:
     // the output would destroy its own input.
-    if (dateien.Dieselbe(eingabe, ausgabe)) {
+    auto dieselbe = std::make_shared<bool>(false);
+    if (const Abseitsausgang ausgang =
+            FuehreAbseitsAus([&dateien, dieselbe, eingabe,
+                              ausgabe] { *dieselbe = dateien.Dieselbe(eingabe, ausgabe); },
+                             {eingabe, ausgabe});
+        !ausgang.beendet) {
+        nichtAntwortend(ausgang.laufwerke);
+        return;
+    }
+    if (*dieselbe) {
         meldungen.MsgBox(Texte::Identisch, StilOK, TitelFehler);
         return;
     }
 
-    const Fund fund = dateien.Pruefe(ausgabe);
+    auto gefunden = std::make_shared<Fund>();
+    if (const Abseitsausgang ausgang = FuehreAbseitsAus(
+            [&dateien, gefunden, ausgabe] { *gefunden = dateien.Pruefe(ausgabe); }, {ausgabe});
+        !ausgang.beendet) {
+        nichtAntwortend(ausgang.laufwerke);
+        return;
+    }
+    const Fund fund = *gefunden;
     switch (fund.art) {
     case Fund::Art::Nichts:
         break;
@@ -58,10 +89,21 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
         gefragt = dort;
         return true;
     };
-    const Konvertierungsergebnis ergebnis =
-        KonvertiereDatei(dateien, eingabe, ausgabe, anzeige, frage);
+    const auto stockt = [&](const QString& laufwerk) {
+        if (anzeige != nullptr)
+            anzeige->Hinweis(laufwerk.isEmpty() ? QString() : NichtAntwortend({laufwerk}));
+    };
+    const Fadenausgang ausgang =
+        KonvertiereAbseits(dateien, eingabe, ausgabe, anzeige, frage, stockt);
     if (anzeige != nullptr)
         anzeige->Schliesse();
+    if (!ausgang.ergebnis) {
+        // Cancelled while a drive did not answer: the old output stays as it was.
+        if (!ausgang.abgebrochen)
+            nichtAntwortend(ausgang.laufwerke);
+        return;
+    }
+    const Konvertierungsergebnis& ergebnis = *ausgang.ergebnis;
 
     if (const QString hinweis = HinweisFruehereKopie(ergebnis, ausgabe, ausgabeDa);
         !hinweis.isEmpty())

@@ -103,3 +103,17 @@ QString Pruefmeldung(const Fund& fund, const QString& ausgabe) {
     return QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
         .arg(Zitat(ausgabe), Fehlertext(fund.fehler.ursache), NichtsGeschrieben);
 }
+
+QString NichtAntwortend(const QStringList& laufwerke) {
+    if (laufwerke.size() < 2)
+        return QStringLiteral("Das Laufwerk „%1“ antwortet nicht.")
+            .arg(Anzeigeform(laufwerke.value(0)));
+    return QStringLiteral("Die Laufwerke „%1“ und „%2“ antworten nicht.")
+        .arg(Anzeigeform(laufwerke.at(0)), Anzeigeform(laufwerke.at(1)));
+}
+
+QString NochNichtBeendet(const QString& laufwerk) {
+    return QStringLiteral("Die abgebrochene Konvertierung ist noch nicht beendet: Das Laufwerk "
+                          "„%1“ antwortet nicht.")
+        .arg(Anzeigeform(laufwerk));
+}

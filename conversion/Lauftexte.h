@@ -6,6 +6,7 @@
 #include "Konvertierung.h"
 
 #include <QString>
+#include <QStringList>
 
 // The fixed texts of a run.
 namespace Texte {
@@ -22,6 +23,12 @@ inline const QString KeineAusgabe =
     QStringLiteral("Es ist kein Ausgabepfad gewählt.\n\nBitte wählen Sie das Ausgabeverzeichnis "
                    "und die Eingabedatei aus.");
 } // namespace Texte
+
+// The message for drives that do not answer in time (their mount points).
+QString NichtAntwortend(const QStringList& laufwerke);
+
+// The message for a run asked for while a cancelled one still waits for its drive.
+QString NochNichtBeendet(const QString& laufwerk);
 
 // The text shown for a failed conversion.
 QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& eingabe,

@@ -10,8 +10,12 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -167,4 +171,66 @@ private:
     };
 
     PosixDateisystem echt_;
+};
+
+// The machine's file system, whose input reads wait while the gate is closed, as on a drive
+// that has stopped answering; opening the gate lets them go on. Thread-safe: a conversion
+// reads on a thread of its own.
+class Torwache final : public Dateisystem {
+public:
+    void Schliesse() {
+        const std::lock_guard sperre(tor_->sperre);
+        tor_->offen = false;
+    }
+    void Oeffne() {
+        {
+            const std::lock_guard sperre(tor_->sperre);
+            tor_->offen = true;
+        }
+        tor_->auf.notify_all();
+    }
+    // The reads that wait at the gate now.
+    int Wartende() const { return tor_->wartende; }
+
+    Fund Pruefe(const QString& pfad) override { return echt_.Pruefe(pfad); }
+    bool Dieselbe(const QString& a, const QString& b) override { return echt_.Dieselbe(a, b); }
+    Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override {
+        Geoeffnet<Eingabe> ein = echt_.OeffneEingabe(pfad);
+        if (ein.datei)
+            ein.datei = std::make_unique<Angehalten>(std::move(ein.datei), tor_);
+        return ein;
+    }
+    Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) override {
+        return echt_.ErzeugeAusgabe(pfad);
+    }
+
+private:
+    struct Tor {
+        std::mutex sperre;
+        std::condition_variable auf;
+        bool offen = true;
+        std::atomic<int> wartende{0};
+    };
+    class Angehalten final : public Eingabe {
+    public:
+        Angehalten(std::unique_ptr<Eingabe> echt, std::shared_ptr<Tor> tor)
+            : echt_(std::move(echt)), tor_(std::move(tor)) {}
+        Gelesen Lies(char* ziel, std::size_t max) override {
+            std::unique_lock sperre(tor_->sperre);
+            ++tor_->wartende;
+            tor_->auf.wait(sperre, [this] { return tor_->offen; });
+            --tor_->wartende;
+            sperre.unlock();
+            return echt_->Lies(ziel, max);
+        }
+        std::uint64_t Groesse() const override { return echt_->Groesse(); }
+        bool Unveraendert() const override { return echt_->Unveraendert(); }
+
+    private:
+        std::unique_ptr<Eingabe> echt_;
+        std::shared_ptr<Tor> tor_;
+    };
+
+    PosixDateisystem echt_;
+    std::shared_ptr<Tor> tor_ = std::make_shared<Tor>();
 };

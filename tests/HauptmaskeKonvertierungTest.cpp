@@ -22,6 +22,12 @@ class HauptmaskeKonvertierungTest : public Hauptmaskenumgebung {
     Q_OBJECT
 
 private:
+    // The progress dialog of `f` once it shows, else null.
+    static QProgressDialog* Fortschrittsdialog_(const Hauptmaske& f) {
+        auto* dialog = f.findChild<QProgressDialog*>(QStringLiteral("Fortschritt"));
+        return dialog != nullptr && dialog->isVisible() ? dialog : nullptr;
+    }
+
     // A route file of at least `mindestens` bytes, gross.rte, long enough to show progress,
     // and an old output unter/gross.rte ("alt"). Returns the route, empty if not written.
     QByteArray LangerLauf(qsizetype mindestens) const {
@@ -187,15 +193,19 @@ private slots:
         QVERIFY(Doppelklick(f.Dir2, QStringLiteral("unter")));
         meldungen_.antworten = {AntwortJa};
         bool abgebrochen = false;
-        QTimer::singleShot(0, this, [&] {
-            auto* dialog = f.findChild<QProgressDialog*>(QStringLiteral("Fortschritt"));
-            QVERIFY(dialog != nullptr && dialog->isVisible());
-            QVERIFY(dialog->isModal());
-            auto* knopf = dialog->findChild<QPushButton*>();
-            QCOMPARE(knopf->text(), QStringLiteral("Abbrechen"));
-            QTest::mouseClick(knopf, Qt::LeftButton);
-            abgebrochen = true;
-        });
+        // The run reads nothing until the dialog was answered, however fast the disk.
+        dateien_.Schliesse();
+        Sobald(
+            this, [&] { return Fortschrittsdialog_(f) != nullptr; },
+            [&] {
+                auto* dialog = Fortschrittsdialog_(f);
+                QVERIFY(dialog->isModal());
+                auto* knopf = dialog->findChild<QPushButton*>();
+                QCOMPARE(knopf->text(), QStringLiteral("Abbrechen"));
+                QTest::mouseClick(knopf, Qt::LeftButton);
+                abgebrochen = true;
+                dateien_.Oeffne();
+            });
         QTest::mouseClick(f.Command2, Qt::LeftButton);
         QVERIFY(abgebrochen);
         QCOMPARE(meldungen_.meldungen.size(), 1u); // the question only
@@ -242,12 +252,14 @@ private slots:
             meldungen_.meldungen.clear();
             meldungen_.antworten = {AntwortJa};
             bool gezeigt = false;
-            QTimer::singleShot(0, this, [&] {
-                auto* dialog = f.findChild<QProgressDialog*>(QStringLiteral("Fortschritt"));
-                QVERIFY(dialog != nullptr && dialog->isVisible());
-                gezeigt = true;
-                fall.abbrechen(dialog);
-            });
+            dateien_.Schliesse();
+            Sobald(
+                this, [&] { return Fortschrittsdialog_(f) != nullptr; },
+                [&] {
+                    gezeigt = true;
+                    fall.abbrechen(Fortschrittsdialog_(f));
+                    dateien_.Oeffne();
+                });
             QTest::mouseClick(f.Command2, Qt::LeftButton);
             QVERIFY2(gezeigt, fall.name);
             QCOMPARE(meldungen_.meldungen.size(), 1u); // the question only

@@ -402,12 +402,6 @@ private slots:
         QTest::mouseClick(f_->Command1, Qt::LeftButton);
         QCOMPARE(ende_.aufrufe, 1);
         QVERIFY(meldungen_.meldungen.empty());
-
-        // The real end leaves the running event loop.
-        QtProgrammende echt;
-        QTimer::singleShot(0, this, [&echt] { echt.End(); });
-        const auto waechter = Waechter();
-        QCOMPARE(QCoreApplication::exec(), 0);
     }
 
     void schliessenBeendetDasProgramm() {

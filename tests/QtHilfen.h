@@ -11,6 +11,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QLocale>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 inline void BereiteAnwendungVor() {
@@ -86,6 +88,26 @@ inline std::unique_ptr<QTimer> Waechter() {
     return zeitgeber;
 }
 
+// Calls `tun` once, from the event loop, as soon as `bereit` holds (looked at every few
+// milliseconds, for at most ten seconds).
+inline void Sobald(QObject* kontext, std::function<bool()> bereit, std::function<void()> tun) {
+    auto* zeitgeber = new QTimer(kontext);
+    auto* uhr = new QElapsedTimer;
+    uhr->start();
+    QObject::connect(zeitgeber, &QTimer::timeout, kontext,
+                     [zeitgeber, uhr, bereit = std::move(bereit), tun = std::move(tun)] {
+                         const bool jetzt = bereit();
+                         if (!jetzt && uhr->elapsed() < 10000)
+                             return;
+                         zeitgeber->stop();
+                         zeitgeber->deleteLater();
+                         delete uhr;
+                         if (jetzt)
+                             tun();
+                     });
+    zeitgeber->start(2);
+}
+
 // The window on a temporary tree: drive A holds routen/ (with the route files) and ziel/,
 // drive B holds one route file, drive C does not exist. The program starts in A/routen. A
 // test class of the window derives from it and has its cases as private slots.
@@ -98,7 +120,7 @@ protected:
     std::unique_ptr<QTemporaryDir> tmp_;
     AufzeichnendeMeldungen meldungen_;
     ZaehlendesEnde ende_;
-    PosixDateisystem dateien_;
+    Torwache dateien_; // open unless a test closes it
     Laufwerksquelle laufwerke_;
     std::unique_ptr<Hauptmaske> f_;
 
@@ -147,6 +169,7 @@ private slots:
     }
 
     void cleanup() {
+        dateien_.Oeffne();
         f_.reset();
         QDir::setCurrent(QDir::rootPath());
         tmp_.reset();

@@ -37,7 +37,7 @@ bool Fortschrittsdialog::Melde(std::uint64_t gelesen, std::uint64_t gesamt) {
         dialog_ = new QProgressDialog(eltern_);
         dialog_->setObjectName(QStringLiteral("Fortschritt"));
         dialog_->setWindowTitle(Fenstertexte::FortschrittTitel);
-        dialog_->setLabelText(Fenstertexte::FortschrittText.arg(datei_));
+        dialog_->setLabelText(Beschriftung());
         // The dialog's own button: one of its own would bring a second Escape shortcut, and
         // two make Escape ambiguous, so that neither fires.
         dialog_->setCancelButtonText(Fenstertexte::Abbrechen);
@@ -64,6 +64,17 @@ bool Fortschrittsdialog::Melde(std::uint64_t gelesen, std::uint64_t gesamt) {
     }
     QCoreApplication::processEvents();
     return dialog_ != nullptr && !dialog_->wasCanceled();
+}
+
+QString Fortschrittsdialog::Beschriftung() const {
+    const QString text = Fenstertexte::FortschrittText.arg(datei_);
+    return hinweis_.isEmpty() ? text : text + QStringLiteral("\n\n") + hinweis_;
+}
+
+void Fortschrittsdialog::Hinweis(const QString& text) {
+    hinweis_ = text;
+    if (dialog_ != nullptr)
+        dialog_->setLabelText(Beschriftung());
 }
 
 void Fortschrittsdialog::Schliesse() {

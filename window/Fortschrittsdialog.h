@@ -27,12 +27,16 @@ public:
 
     bool Melde(std::uint64_t gelesen, std::uint64_t gesamt) override;
     void Schliesse() override;
+    void Hinweis(const QString& text) override;
 
     bool Gezeigt() const { return gezeigt_; }
 
 private:
+    QString Beschriftung() const;
+
     QWidget* eltern_;
     QString datei_;
+    QString hinweis_; // shown below the text, if not empty
     std::chrono::milliseconds nach_;
     QElapsedTimer uhr_;
     QElapsedTimer takt_; // since the bar last moved

@@ -10,6 +10,7 @@
 #include "Pfadtext.h"
 #include "Verzeichnislesen.h"
 #include "Vorleser.h"
+#include "Warteschleife.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -106,7 +107,9 @@ QIcon Programmsymbol(int farbtiefe) {
 Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     : QWidget(eltern, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      dienste_(std::move(dienste)) {
+      dienste_(std::move(dienste)),
+      warteschleife_(new Warteschleife(
+          this, [this] { Command1_Click(); }, dienste_.antwortfrist)) {
     // Both drive lists start with one reading of the volumes, all lists in one directory (with
     // one reading of it).
     const Lesegang lesegang;
@@ -178,6 +181,8 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     Command1 = Benenne(new QPushButton(this), "Command1");
     Command1->setText(Fenstertexte::Ende);
     Platziere(Command1, 5760, 7800, 1575, 495);
+
+    warteschleife_->SetzeNotausgang(Command1);
 
     // Neither is the window's default button; Enter presses the one with the focus.
     for (QPushButton* knopf : {Command1, Command2}) {

@@ -1,6 +1,7 @@
 // The main window Hauptmaske, its controls and handlers.
 #pragma once
 
+#include "Abseits.h"
 #include "Beschriftung.h"
 #include "Dateien.h"
 #include "Dateiliste.h"
@@ -15,6 +16,7 @@
 #include <chrono>
 
 class Ansage;
+class Warteschleife;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -30,6 +32,8 @@ struct Laufzeitdienste {
     Laufwerksquelle laufwerke = SystemLaufwerke;
     // A conversion that lasts longer than this shows its progress.
     std::chrono::milliseconds fortschrittNach{500};
+    // A drive that takes longer than this to answer counts as not answering.
+    std::chrono::milliseconds antwortfrist = Antwortfrist;
 };
 
 // The program's only window: the input side (route file) above the line, the output side
@@ -91,6 +95,7 @@ private:
     void AktualisiereAusgabeseite() override;
 
     Laufzeitdienste dienste_;
+    Warteschleife* warteschleife_;
     Ansage* ansage_;
     QString startmeldung_; // shown once the window is shown, if not empty
     // What the drag under way carries: a route file, or a directory (empty if not).

@@ -3,6 +3,9 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 int main(int argc, char* argv[]) {
     if (!BildschirmVorhanden())
         return 1;
@@ -11,5 +14,9 @@ int main(int argc, char* argv[]) {
     BeendeBildschirmstart();
     Programm programm(anwendung);
     programm.Fenster().show();
-    return anwendung.exec();
+    const int status = anwendung.exec();
+    // The window was closed: the program ends without taking Qt down, which may wait on a
+    // display server or a drive that does not answer. Nothing is left to write.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

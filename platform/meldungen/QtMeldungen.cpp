@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QSpacerItem>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace {
 // Wide enough that the window manager shows the whole title beside its buttons.
 void MachePlatzFuerTitel(QMessageBox& box, const QString& titel) {
@@ -77,5 +80,8 @@ int QtMeldungen::MsgBox(const QString& prompt, int stil, const QString& titel) {
 }
 
 void QtProgrammende::End() {
-    QCoreApplication::quit();
+    // At once, also while a drive holds up a reading or a display server the teardown: every
+    // output is on the disk before its run says it ended, and nothing else is kept open.
+    std::fflush(nullptr);
+    std::_Exit(0);
 }

@@ -26,7 +26,7 @@ private:
     QWidget* eltern_;
 };
 
-// Ends the program by leaving the application's event loop.
+// Ends the program at once, without taking the application down.
 class QtProgrammende final : public Programmende {
 public:
     void End() override;

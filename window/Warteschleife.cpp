@@ -1,0 +1,126 @@
+// The window's wait for work that runs apart: events go on, input to the window stops, the
+// pointer shows the wait, and the deadline ends it.
+#include "Warteschleife.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QTimer>
+#include <QWidget>
+
+#include <utility>
+
+namespace {
+// Most work ends well within this: the window does not even start its event loop for it.
+constexpr std::chrono::milliseconds Sofort(20);
+// How often the wait looks whether the work has ended.
+constexpr std::chrono::milliseconds Puls(10);
+
+bool IstEingabe(QEvent::Type art) {
+    switch (art) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        return true;
+    default:
+        return false;
+    }
+}
+bool IstTab(const QEvent* ereignis) {
+    if (ereignis->type() != QEvent::KeyPress && ereignis->type() != QEvent::KeyRelease)
+        return false;
+    const int taste = static_cast<const QKeyEvent*>(ereignis)->key();
+    return taste == Qt::Key_Tab || taste == Qt::Key_Backtab;
+}
+} // namespace
+
+Warteschleife::Warteschleife(QWidget* fenster, std::function<void()> beenden,
+                             std::chrono::milliseconds frist, std::chrono::milliseconds zeigerNach)
+    : fenster_(fenster), frist_(frist), zeigerNach_(zeigerNach), beenden_(std::move(beenden)),
+      vorige_(SetzeWartestelle(this)) {}
+
+Warteschleife::~Warteschleife() {
+    SetzeWartestelle(vorige_);
+}
+
+bool Warteschleife::Warte(const std::function<bool(std::chrono::milliseconds)>& endeNach,
+                          const std::function<bool()>& takt) {
+    if (!takt && endeNach(Sofort))
+        return true;
+    QElapsedTimer uhr;
+    uhr.start();
+    QEventLoop schleife;
+    bool beendet = false;
+    bool zeiger = false;
+    bool imTakt = false;
+    QTimer puls;
+    puls.setInterval(Puls);
+    QObject::connect(&puls, &QTimer::timeout, &schleife, [&] {
+        if (imTakt)
+            return; // a question asked in the takt waits in a loop of its own
+        if (endeNach(std::chrono::milliseconds(0))) {
+            beendet = true;
+            schleife.quit();
+            return;
+        }
+        const std::chrono::milliseconds vergangen(uhr.elapsed());
+        if (!takt && vergangen >= frist_) {
+            schleife.quit();
+            return;
+        }
+        if (!zeiger && vergangen >= zeigerNach_) {
+            QApplication::setOverrideCursor(Qt::BusyCursor);
+            zeiger = true;
+        }
+        if (takt) {
+            imTakt = true;
+            const bool weiter = takt();
+            imTakt = false;
+            if (!weiter)
+                schleife.quit();
+        }
+    });
+    if (wartend_++ == 0)
+        qApp->installEventFilter(this);
+    puls.start();
+    schleife.exec();
+    puls.stop();
+    if (--wartend_ == 0)
+        qApp->removeEventFilter(this);
+    if (zeiger)
+        QApplication::restoreOverrideCursor();
+    return beendet;
+}
+
+bool Warteschleife::eventFilter(QObject* objekt, QEvent* ereignis) {
+    // Closing the window while it waits ends the program, as Ende does: nothing it waits for
+    // holds it.
+    if (ereignis->type() == QEvent::Close && objekt == fenster_ && beenden_) {
+        beenden_();
+        return QObject::eventFilter(objekt, ereignis);
+    }
+    if (!IstEingabe(ereignis->type()) || !objekt->isWidgetType())
+        return QObject::eventFilter(objekt, ereignis);
+    auto* ziel = static_cast<QWidget*>(objekt);
+    // Other windows (the progress dialog, a question) take input as ever; of the window, Ende,
+    // and Tab on the way to it.
+    if (ziel->window() != fenster_ || ziel == notausgang_ || IstTab(ereignis))
+        return QObject::eventFilter(objekt, ereignis);
+    return true;
+}
