@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -40,6 +41,7 @@
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 // The two paths of a run, as the window would show them, and how often the run refreshed the
 // output side, with how many messages `meldungen` (if set) had shown by then.
@@ -297,6 +299,7 @@ public:
     Einhaengung(const Einhaengung&) = delete;
     Einhaengung& operator=(const Einhaengung&) = delete;
     ~Einhaengung() {
+        Fortsetzen();
         if (!eingehaengt_)
             return;
         // A FUSE mount through fusermount, which also ends its daemon; the kernel's otherwise.
@@ -462,9 +465,34 @@ private:
         return true;
     }
 
+public:
+    // Stops the daemon of this FUSE mount, and only it: the mount stops answering, as a
+    // share whose server went to sleep. False if the daemon was not found.
+    bool Anhalten() {
+        QProcess suche;
+        suche.start(QStringLiteral("pgrep"),
+                    {QStringLiteral("-f"), QStringLiteral(".* ") + punkt_ + QLatin1Char('$')});
+        if (!suche.waitForFinished(10000))
+            return false;
+        const QList<QByteArray> prozesse = suche.readAllStandardOutput().trimmed().split('\n');
+        if (prozesse.size() != 1 || prozesse.front().toInt() <= 0) {
+            grund = "kein einzelner Daemon für " + punkt_.toStdString();
+            return false;
+        }
+        angehalten_ = prozesse.front().toInt();
+        return ::kill(angehalten_, SIGSTOP) == 0;
+    }
+    // Lets the stopped daemon go on: the mount answers again.
+    void Fortsetzen() {
+        if (angehalten_ > 0)
+            ::kill(std::exchange(angehalten_, 0), SIGCONT);
+    }
+
+private:
     QString punkt_;
     bool eingehaengt_ = false;
     bool fuse_ = false;
+    pid_t angehalten_ = 0;
 };
 
 // A case that needs the rights of root (to make files of other users, links of other owners,

@@ -61,19 +61,10 @@ TEST(Laufwerke, HaengendesLaufwerkHaeltNichtAuf) {
     ASSERT_TRUE(QDir().mkpath(punkt));
     Einhaengung fuse;
     KONV_EINHAENGEN(fuse.Fuse(tmp.filePath(QStringLiteral("unten")), punkt), fuse);
-    // The daemon of this mount, and only it, is stopped.
-    QProcess suche;
-    suche.start(QStringLiteral("pgrep"),
-                {QStringLiteral("-f"), QStringLiteral("bindfs .*") + punkt});
-    ASSERT_TRUE(suche.waitForFinished(10000));
-    const QList<QByteArray> prozesse = suche.readAllStandardOutput().trimmed().split('\n');
-    ASSERT_EQ(prozesse.size(), 1) << "der bindfs-Prozess von " << punkt.toStdString();
-    const pid_t daemon = prozesse.front().toInt();
-    ASSERT_GT(daemon, 0);
-    ASSERT_EQ(::kill(daemon, SIGSTOP), 0);
+    ASSERT_TRUE(fuse.Anhalten()) << fuse.grund;
     const std::optional<QByteArray> gelesen = ImKindMitFrist(
         [] { return Wurzeln(SystemLaufwerke()).join(QLatin1Char('\n')).toUtf8(); }, 10000);
-    ::kill(daemon, SIGCONT);
+    fuse.Fortsetzen();
     ASSERT_TRUE(gelesen.has_value()) << "die Laufwerke warten auf den hängenden Datenträger";
     EXPECT_TRUE(QString::fromUtf8(*gelesen).split(QLatin1Char('\n')).contains(punkt))
         << gelesen->toStdString();

@@ -4,18 +4,24 @@
 #include "Einhaengeorte.h"
 #include "Pfadtext.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <csignal>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
 thread_local Wartestelle* wartestelle = nullptr;
+
+// How long a drive is given to answer a glance, when work on several has hung.
+constexpr std::chrono::milliseconds Umschau(250);
 
 // What the work and its caller share. The work ends it; the caller may leave it behind.
 struct Auftrag {
@@ -81,6 +87,47 @@ void Beende(Auftrag& auftrag) {
     auftrag.geendet.notify_all();
 }
 
+// Of `orte`, those whose drives do not answer now: each is looked at on a thread of its own,
+// briefly. All of them if each answers (the work hangs all the same).
+QStringList Antwortlose(const QStringList& orte) {
+    if (orte.size() < 2)
+        return orte;
+    struct Blick {
+        std::mutex sperre;
+        std::condition_variable geendet;
+        std::vector<bool> beantwortet;
+    };
+    auto blick = std::make_shared<Blick>();
+    blick->beantwortet.assign(static_cast<std::size_t>(orte.size()), false);
+    for (qsizetype i = 0; i < orte.size(); ++i) {
+        try {
+            std::thread([blick, i, pfad = PfadBytes(orte.at(i))] {
+                sigset_t alle;
+                ::sigfillset(&alle);
+                ::pthread_sigmask(SIG_BLOCK, &alle, nullptr);
+                struct stat st {};
+                ::stat(pfad.constData(), &st);
+                const std::lock_guard sperre(blick->sperre);
+                blick->beantwortet[static_cast<std::size_t>(i)] = true;
+                blick->geendet.notify_all();
+            }).detach();
+        } catch (const std::system_error&) {
+            return orte;
+        }
+    }
+    std::unique_lock sperre(blick->sperre);
+    blick->geendet.wait_for(sperre, Umschau, [&] {
+        return std::all_of(blick->beantwortet.begin(), blick->beantwortet.end(),
+                           [](bool b) { return b; });
+    });
+    QStringList stumm;
+    for (qsizetype i = 0; i < orte.size(); ++i) {
+        if (!blick->beantwortet[static_cast<std::size_t>(i)])
+            stumm.append(orte.at(i));
+    }
+    return stumm.isEmpty() ? orte : stumm;
+}
+
 } // namespace
 
 Wartestelle* SetzeWartestelle(Wartestelle* neue) {
@@ -134,7 +181,7 @@ Abseitsausgang FuehreAbseitsAus(std::function<void()> arbeit, const QStringList&
     if (wartestelle->Warte(endeNach, takt))
         return {};
     QStringList laufwerke;
-    for (const QString& ort : haengtAn ? haengtAn() : orte) {
+    for (const QString& ort : haengtAn ? haengtAn() : Antwortlose(orte)) {
         if (const QString laufwerk = LaufwerkVon(ort); !laufwerke.contains(laufwerk))
             laufwerke.append(laufwerk);
     }

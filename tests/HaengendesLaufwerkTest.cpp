@@ -1,0 +1,371 @@
+// The window with a drive that stops answering (a FUSE mount whose daemon is stopped): it
+// keeps answering, says which drive does not answer, and Abbrechen and Ende work.
+#include "Dateihilfen.h"
+#include "QtHilfen.h"
+
+#include "Abseits.h"
+#include "Konvertierungsfaden.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+namespace {
+
+// How long the window gives a drive in these cases.
+constexpr int Frist = 1500;
+
+// What a child saw, one "name=value" per line.
+using Bericht = QMap<QString, QString>;
+
+Bericht AlsBericht(const std::optional<QByteArray>& text) {
+    Bericht bericht;
+    if (!text)
+        return bericht;
+    for (const QString& zeile : QString::fromUtf8(*text).split(QLatin1Char('\n'))) {
+        const qsizetype gleich = zeile.indexOf(QLatin1Char('='));
+        if (gleich > 0)
+            bericht.insert(
+                zeile.left(gleich),
+                zeile.mid(gleich + 1).replace(QStringLiteral("\\n"), QStringLiteral("\n")));
+    }
+    return bericht;
+}
+
+QByteArray AlsText(const Bericht& bericht) {
+    QString text;
+    for (auto it = bericht.begin(); it != bericht.end(); ++it)
+        text += it.key() + QLatin1Char('=') +
+                QString(it.value()).replace(QLatin1Char('\n'), QStringLiteral("\\n")) +
+                QLatin1Char('\n');
+    return text.toUtf8();
+}
+
+// Waits in the event loop until `bedingung` holds; false after ten seconds.
+bool WarteBis(const std::function<bool()>& bedingung) {
+    QElapsedTimer uhr;
+    uhr.start();
+    while (!bedingung()) {
+        if (uhr.elapsed() > 10000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+// The window in this (child) process, started in `start`, with the message boxes recorded.
+struct Fensterlauf {
+    explicit Fensterlauf(const QString& start, Programmende* echtesEnde = nullptr)
+        : anwendung(argc, argv) {
+        SprichDeutsch(anwendung);
+        QDir::setCurrent(start);
+        fenster = std::make_unique<Hauptmaske>(Laufzeitdienste{
+            meldungen, echtesEnde != nullptr ? *echtesEnde : ende, dateien, SystemLaufwerke,
+            std::chrono::milliseconds(0), std::chrono::milliseconds(Frist)});
+        fenster->show();
+        sichtbar = QTest::qWaitForWindowExposed(fenster.get());
+    }
+    QStringList Meldungen() const {
+        QStringList texte;
+        for (const Meldung& m : meldungen.meldungen)
+            texte << m.prompt;
+        return texte;
+    }
+
+    int argc = 1;
+    char name[16] = "konvertierung";
+    char* argv[2] = {name, nullptr};
+    QApplication anwendung;
+    AufzeichnendeMeldungen meldungen;
+    ZaehlendesEnde ende;
+    PosixDateisystem dateien;
+    std::unique_ptr<Hauptmaske> fenster;
+    bool sichtbar = false;
+};
+
+// A tree with a route file, and a FUSE mount "netz" beside it that holds one.
+class HaengendesLaufwerk : public Testverzeichnis<> {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(Testverzeichnis<>::SetUp());
+        ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("routen"))));
+        ASSERT_TRUE(LegeAn(Pfad(QStringLiteral("routen/x.rte")),
+                           Testdatei(QStringLiteral("kelro5-cp1252.rte"))));
+        ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("unten"))));
+        ASSERT_TRUE(LegeAn(Pfad(QStringLiteral("unten/x.rte")), "alt"));
+        netz = Pfad(QStringLiteral("netz"));
+    }
+    // Mounts "netz"; fails the case under CI if it cannot.
+    void HaengeEin() {
+        KONV_NUR_ALS_ROOT("FUSE einhängen");
+        KONV_EINHAENGEN(fuse.Fuse(Pfad(QStringLiteral("unten")), netz), fuse);
+    }
+    // What stands in the mount's own directory now, name and content.
+    QStringList Unten() const {
+        QStringList stand;
+        const QDir unten(Pfad(QStringLiteral("unten")));
+        for (const QString& name : unten.entryList(QDir::Files | QDir::Hidden))
+            stand << name + QLatin1Char(':') +
+                         QString::fromUtf8(Lies(unten.filePath(name)).left(16));
+        return stand;
+    }
+
+    QString netz;
+    Einhaengung fuse;
+};
+
+// Opens the directory list's entry `name` with a double-click and gives the time it took.
+qint64 Oeffne(QListWidget* liste, const QString& name) {
+    QElapsedTimer uhr;
+    uhr.start();
+    if (!Doppelklick(liste, name))
+        return -1;
+    return uhr.elapsed();
+}
+
+} // namespace
+
+// A listing on the drive that does not answer: the window paints and answers meanwhile, its
+// controls take no input, the pointer shows the wait, and after the deadline one message
+// names the drive; the lists stay. The next try on that drive gives up at once; once the
+// drive answers again, it opens as any other.
+TEST_F(HaengendesLaufwerk, ListeWartetNichtFuerImmer) {
+    ASSERT_NO_FATAL_FAILURE(HaengeEin());
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    ASSERT_TRUE(fuse.Anhalten()) << fuse.grund;
+    const QString wurzel = tmp.path();
+    const Bericht bericht = AlsBericht(ImKindMitFrist(
+        [&] {
+            Fensterlauf lauf(wurzel);
+            Hauptmaske& f = *lauf.fenster;
+            Bericht b;
+            int takte = 0;
+            bool zeiger = false;
+            QTimer puls;
+            QObject::connect(&puls, &QTimer::timeout, [&] {
+                ++takte;
+                if (QApplication::overrideCursor() != nullptr &&
+                    QApplication::overrideCursor()->shape() == Qt::BusyCursor)
+                    zeiger = true;
+            });
+            puls.start(50);
+            // A double-click on the file list while the window waits goes nowhere.
+            QTimer::singleShot(700, [&] { Doppelklick(f.Dir1, QStringLiteral("routen")); });
+            b[QStringLiteral("dauer")] = QString::number(Oeffne(f.Dir1, QStringLiteral("netz")));
+            b[QStringLiteral("takte")] = QString::number(takte);
+            b[QStringLiteral("zeiger")] = zeiger ? QStringLiteral("ja") : QStringLiteral("nein");
+            b[QStringLiteral("zeigerDanach")] = QApplication::overrideCursor() == nullptr
+                                                    ? QStringLiteral("frei")
+                                                    : QStringLiteral("belegt");
+            b[QStringLiteral("dir1")] = f.Dir1->path();
+            b[QStringLiteral("meldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
+            // Again: at once.
+            lauf.meldungen.meldungen.clear();
+            b[QStringLiteral("nochmal")] = QString::number(Oeffne(f.Dir1, QStringLiteral("netz")));
+            b[QStringLiteral("meldungenNochmal")] = lauf.Meldungen().join(QLatin1Char('|'));
+            // The other drives answer as ever.
+            b[QStringLiteral("lokal")] = QString::number(Oeffne(f.Dir1, QStringLiteral("routen")));
+            b[QStringLiteral("lokalDir1")] = f.Dir1->path();
+            b[QStringLiteral("lokalFile1")] = Zeilen(f.File1).join(QLatin1Char('|'));
+            // The drive answers again.
+            Oeffne(f.Dir1, QFileInfo(wurzel).fileName());
+            fuse.Fortsetzen();
+            b[QStringLiteral("nachgeholt")] = WarteBis([] { return !ArbeitLiegtZurueck(); })
+                                                  ? QStringLiteral("ja")
+                                                  : QStringLiteral("nein");
+            lauf.meldungen.meldungen.clear();
+            Oeffne(f.Dir1, QStringLiteral("netz"));
+            b[QStringLiteral("spaeterDir1")] = f.Dir1->path();
+            b[QStringLiteral("spaeterFile1")] = Zeilen(f.File1).join(QLatin1Char('|'));
+            b[QStringLiteral("spaeterMeldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
+            return AlsText(b);
+        },
+        30000));
+    fuse.Fortsetzen();
+    ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf das Laufwerk";
+    const QString meldung = QStringLiteral("Das Laufwerk „%1“ antwortet nicht.").arg(netz);
+    EXPECT_EQ(bericht[QStringLiteral("meldungen")], meldung);
+    EXPECT_GE(bericht[QStringLiteral("dauer")].toInt(), Frist);
+    EXPECT_LT(bericht[QStringLiteral("dauer")].toInt(), Frist + 3000);
+    EXPECT_GE(bericht[QStringLiteral("takte")].toInt(), Frist / 50 / 2)
+        << "das Fenster stand still";
+    EXPECT_EQ(bericht[QStringLiteral("zeiger")], QStringLiteral("ja"));
+    EXPECT_EQ(bericht[QStringLiteral("zeigerDanach")], QStringLiteral("frei"));
+    EXPECT_EQ(bericht[QStringLiteral("dir1")], tmp.path()) << "die Listen bleiben, wie sie waren";
+    EXPECT_LT(bericht[QStringLiteral("nochmal")].toInt(), 1000);
+    EXPECT_EQ(bericht[QStringLiteral("meldungenNochmal")], meldung);
+    EXPECT_LT(bericht[QStringLiteral("lokal")].toInt(), 1000);
+    EXPECT_EQ(bericht[QStringLiteral("lokalDir1")], Pfad(QStringLiteral("routen")));
+    EXPECT_EQ(bericht[QStringLiteral("lokalFile1")], QStringLiteral("x.rte"));
+    EXPECT_EQ(bericht[QStringLiteral("nachgeholt")], QStringLiteral("ja"));
+    EXPECT_EQ(bericht[QStringLiteral("spaeterDir1")], netz);
+    EXPECT_EQ(bericht[QStringLiteral("spaeterFile1")], QStringLiteral("x.rte"));
+    EXPECT_EQ(bericht[QStringLiteral("spaeterMeldungen")], QString());
+}
+
+// "Konvertiere" into the drive that does not answer: the checks before the run give up after
+// the deadline and say so; nothing is written, and the old output is whole once the drive
+// answers again.
+TEST_F(HaengendesLaufwerk, PruefungVorDemLaufGibtAuf) {
+    ASSERT_NO_FATAL_FAILURE(HaengeEin());
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    const QString wurzel = tmp.path();
+    const Bericht bericht = AlsBericht(ImKindMitFrist(
+        [&] {
+            Fensterlauf lauf(Pfad(QStringLiteral("routen")));
+            Hauptmaske& f = *lauf.fenster;
+            Bericht b;
+            Doppelklick(f.File1, QStringLiteral("x.rte"));
+            Oeffne(f.Dir2, QFileInfo(wurzel).fileName());
+            Oeffne(f.Dir2, QStringLiteral("netz"));
+            b[QStringLiteral("ausgabe")] = f.lbausgabepfad->caption();
+            if (!fuse.Anhalten())
+                return QByteArray("kein Daemon");
+            QElapsedTimer uhr;
+            uhr.start();
+            QTest::mouseClick(f.Command2, Qt::LeftButton);
+            b[QStringLiteral("dauer")] = QString::number(uhr.elapsed());
+            b[QStringLiteral("meldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
+            fuse.Fortsetzen();
+            WarteBis([] { return !ArbeitLiegtZurueck(); });
+            return AlsText(b);
+        },
+        30000));
+    fuse.Fortsetzen();
+    ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf das Laufwerk";
+    EXPECT_EQ(bericht[QStringLiteral("ausgabe")], netz + QStringLiteral("/x.rte"));
+    EXPECT_EQ(bericht[QStringLiteral("meldungen")],
+              QStringLiteral("Das Laufwerk „%1“ antwortet nicht.").arg(netz));
+    EXPECT_GE(bericht[QStringLiteral("dauer")].toInt(), Frist);
+    EXPECT_LT(bericht[QStringLiteral("dauer")].toInt(), Frist + 3000);
+    EXPECT_EQ(Unten(), QStringList({QStringLiteral("x.rte:alt")}));
+}
+
+// A conversion whose writes stop because the drive stops answering: the progress dialog says
+// which drive does not answer, "Abbrechen" ends the run at once, no other run starts while
+// the cancelled one hangs, and once the drive answers again the old output is as it was and
+// nothing is left beside it.
+TEST_F(HaengendesLaufwerk, AbbrechenBeendetHaengendenLauf) {
+    ASSERT_NO_FATAL_FAILURE(HaengeEin());
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    QByteArray gross;
+    const QByteArray zeile = Testdatei(QStringLiteral("kelro5-cp1252.rte"));
+    while (gross.size() < 48 * 1024 * 1024)
+        gross += zeile;
+    ASSERT_TRUE(LegeAn(Pfad(QStringLiteral("routen/x.rte")), gross));
+    const QString wurzel = tmp.path();
+    const Bericht bericht = AlsBericht(ImKindMitFrist(
+        [&] {
+            Fensterlauf lauf(Pfad(QStringLiteral("routen")));
+            Hauptmaske& f = *lauf.fenster;
+            Bericht b;
+            Doppelklick(f.File1, QStringLiteral("x.rte"));
+            Oeffne(f.Dir2, QFileInfo(wurzel).fileName());
+            Oeffne(f.Dir2, QStringLiteral("netz"));
+            lauf.meldungen.antworten = {AntwortJa};
+            const auto dialog = [&f]() -> QProgressDialog* {
+                auto* d = f.findChild<QProgressDialog*>(QStringLiteral("Fortschritt"));
+                return d != nullptr && d->isVisible() ? d : nullptr;
+            };
+            QElapsedTimer abgebrochen;
+            Sobald(
+                &f, [&] { return dialog() != nullptr; },
+                [&] {
+                    b[QStringLiteral("angehalten")] =
+                        fuse.Anhalten() ? QStringLiteral("ja") : QStringLiteral("nein");
+                    Sobald(
+                        &f,
+                        [&] {
+                            return dialog() != nullptr && dialog()->labelText().contains(
+                                                              QStringLiteral("antwortet nicht"));
+                        },
+                        [&] {
+                            b[QStringLiteral("hinweis")] = dialog()->labelText();
+                            abgebrochen.start();
+                            QTest::mouseClick(dialog()->findChild<QPushButton*>(), Qt::LeftButton);
+                        });
+                });
+            QTest::mouseClick(f.Command2, Qt::LeftButton);
+            b[QStringLiteral("nachAbbruch")] =
+                QString::number(abgebrochen.isValid() ? abgebrochen.elapsed() : -1);
+            b[QStringLiteral("meldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
+            lauf.meldungen.meldungen.clear();
+            QTest::mouseClick(f.Command2, Qt::LeftButton);
+            b[QStringLiteral("zweiterLauf")] = lauf.Meldungen().join(QLatin1Char('|'));
+            fuse.Fortsetzen();
+            b[QStringLiteral("nachgeholt")] =
+                WarteBis([] { return ZurueckgelasseneKonvertierung().isEmpty(); })
+                    ? QStringLiteral("ja")
+                    : QStringLiteral("nein");
+            return AlsText(b);
+        },
+        60000));
+    fuse.Fortsetzen();
+    ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf das Laufwerk";
+    EXPECT_EQ(bericht[QStringLiteral("angehalten")], QStringLiteral("ja"));
+    EXPECT_TRUE(bericht[QStringLiteral("hinweis")].endsWith(
+        QStringLiteral("\n\nDas Laufwerk „%1“ antwortet nicht.").arg(netz)))
+        << bericht[QStringLiteral("hinweis")].toStdString();
+    EXPECT_GE(bericht[QStringLiteral("nachAbbruch")].toInt(), 0);
+    EXPECT_LT(bericht[QStringLiteral("nachAbbruch")].toInt(), 2000);
+    EXPECT_EQ(bericht[QStringLiteral("meldungen")], Texte::Existiert) << "nur die Frage";
+    EXPECT_EQ(bericht[QStringLiteral("zweiterLauf")],
+              QStringLiteral("Die abgebrochene Konvertierung ist noch nicht beendet: Das Laufwerk "
+                             "„%1“ antwortet nicht.")
+                  .arg(netz));
+    EXPECT_EQ(bericht[QStringLiteral("nachgeholt")], QStringLiteral("ja"));
+    EXPECT_EQ(Unten(), QStringList({QStringLiteral("x.rte:alt")}));
+}
+
+// Ende while a listing hangs ends the program at once, with status 0, long before the
+// deadline; closing the window does the same.
+TEST_F(HaengendesLaufwerk, EndeBeendetSofort) {
+    ASSERT_NO_FATAL_FAILURE(HaengeEin());
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    ASSERT_TRUE(fuse.Anhalten()) << fuse.grund;
+    const QString wurzel = tmp.path();
+    struct Fall {
+        const char* name;
+        std::function<void(Hauptmaske&)> beenden;
+    };
+    const std::vector<Fall> faelle = {
+        {"Ende", [](Hauptmaske& f) { QTest::mouseClick(f.Command1, Qt::LeftButton); }},
+        {"Ende mit der Tastatur",
+         [](Hauptmaske& f) {
+             f.Command1->setFocus();
+             QTest::keyClick(f.Command1, Qt::Key_Space);
+         }},
+        {"Fenster schließen", [](Hauptmaske& f) { f.close(); }},
+    };
+    for (const Fall& fall : faelle) {
+        QElapsedTimer uhr;
+        uhr.start();
+        const pid_t kind = ::fork();
+        if (kind == 0) {
+            QtProgrammende echt;
+            Fensterlauf lauf(wurzel, &echt);
+            QTimer::singleShot(300, [&] { fall.beenden(*lauf.fenster); });
+            Doppelklick(lauf.fenster->Dir1, QStringLiteral("netz"));
+            ::_exit(3); // the wait ended by itself: Ende did not end the program
+        }
+        ASSERT_GT(kind, 0);
+        int status = -1;
+        while (::waitpid(kind, &status, WNOHANG) == 0 && uhr.elapsed() < 20000)
+            ::usleep(10000);
+        if (uhr.elapsed() >= 20000)
+            ::kill(kind, SIGKILL);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << fall.name << ": " << status;
+        // The child waited only until Ende, far from the deadline (10 s by default).
+        EXPECT_LT(uhr.elapsed(), 5000) << fall.name;
+    }
+}
