@@ -210,6 +210,40 @@ TEST_F(HaengendesLaufwerk, ListeWartetNichtFuerImmer) {
     EXPECT_EQ(bericht[QStringLiteral("spaeterMeldungen")], QString());
 }
 
+// Keys typed while a drive takes a moment to answer, before the pointer shows the wait, are
+// not lost: they act once the listing is there, as typed ahead.
+TEST_F(HaengendesLaufwerk, VorausGetippteTastenBleiben) {
+    ASSERT_NO_FATAL_FAILURE(HaengeEin());
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("unten/a"))));
+    ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("unten/b"))));
+    ASSERT_TRUE(fuse.Anhalten()) << fuse.grund;
+    const QString wurzel = tmp.path();
+    const Bericht bericht = AlsBericht(ImKindMitFrist(
+        [&] {
+            Fensterlauf lauf(wurzel);
+            Hauptmaske& f = *lauf.fenster;
+            Bericht b;
+            QTimer::singleShot(100, [&] { QTest::keyClick(f.Dir1, Qt::Key_Down); });
+            QTimer::singleShot(250, [&] { fuse.Fortsetzen(); });
+            b[QStringLiteral("dauer")] = QString::number(Oeffne(f.Dir1, QStringLiteral("netz")));
+            QCoreApplication::processEvents();
+            b[QStringLiteral("dir1")] = f.Dir1->path();
+            b[QStringLiteral("aktuell")] =
+                f.Dir1->currentItem() != nullptr ? f.Dir1->currentItem()->text() : QString();
+            b[QStringLiteral("meldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
+            return AlsText(b);
+        },
+        30000));
+    fuse.Fortsetzen();
+    ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf das Laufwerk";
+    EXPECT_LT(bericht[QStringLiteral("dauer")].toInt(), Frist);
+    EXPECT_EQ(bericht[QStringLiteral("dir1")], netz);
+    EXPECT_EQ(bericht[QStringLiteral("aktuell")], QStringLiteral("a")) << "die Taste ging verloren";
+    EXPECT_EQ(bericht[QStringLiteral("meldungen")], QString());
+}
+
 // "Konvertiere" into the drive that does not answer: the checks before the run give up after
 // the deadline and say so; nothing is written, and the old output is whole once the drive
 // answers again.

@@ -49,6 +49,9 @@ private slots:
             QDropEvent ab(ort, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton,
                           Qt::NoModifier);
             QApplication::sendEvent(f_.get(), &ab);
+        QCoreApplication::processEvents();
+            // What the drop chose follows once the drop is over.
+            QCoreApplication::processEvents();
             return ab.isAccepted() && ab.dropAction() == Qt::CopyAction;
         };
         const QString b = Pfad(QStringLiteral("B"));
@@ -135,6 +138,7 @@ private slots:
         QVERIFY(hinein.isAccepted());
         QDropEvent ab(ort, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(f_.get(), &ab);
+        QCoreApplication::processEvents();
         QVERIFY(ab.isAccepted());
         QCOMPARE(PfadBytes(f_->lbeingabedatei->caption()), pfad);
         QCOMPARE(PfadBytes(f_->lbausgabepfad->caption()), pfad);

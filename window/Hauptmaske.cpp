@@ -277,7 +277,8 @@ void Hauptmaske::dragEnterEvent(QDragEnterEvent* ereignis) {
     const QString pfad = EinzigerPfad(ereignis->mimeData());
     if (!pfad.isEmpty()) {
         const QString name = pfad.section(QLatin1Char('/'), -1);
-        if (!Lesbar(pfad))
+        // Looked at without an event loop of its own, which would take the drag's events.
+        if (!LesbarSofort(pfad))
             ablage_.verzeichnis = pfad;
         else if (!name.isEmpty() &&
                  PasstMuster(File1->pattern().toStdString(), PfadBytes(name).toStdString()))
@@ -300,10 +301,14 @@ void Hauptmaske::dropEvent(QDropEvent* ereignis) {
     const Ablage ablage = AblageFuer(ereignis->position().toPoint());
     if (ablage.seite == Seite::Keine || !NimmAn(ereignis))
         return;
-    if (ablage.seite == Seite::Eingabe)
-        WaehleEingabe(ablage.pfad);
-    else
-        Dir2->setPath(ablage.pfad); // Dir2_Change follows
+    // Once the drop is over: the readings it sets off may wait for a drive, and the drag's
+    // source waits for the drop to end.
+    QTimer::singleShot(0, this, [this, ablage] {
+        if (ablage.seite == Seite::Eingabe)
+            WaehleEingabe(ablage.pfad);
+        else
+            Dir2->setPath(ablage.pfad); // Dir2_Change follows
+    });
 }
 
 void Hauptmaske::WaehleEingabe(const QString& pfad) {

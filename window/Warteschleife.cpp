@@ -87,6 +87,8 @@ bool Warteschleife::Warte(const std::function<bool(std::chrono::milliseconds)>& 
         if (!zeiger && vergangen >= zeigerNach_) {
             QApplication::setOverrideCursor(Qt::BusyCursor);
             zeiger = true;
+            zeigerGezeigt_ = true;
+            vorgemerkt_.clear();
         }
         if (takt) {
             imTakt = true;
@@ -101,8 +103,16 @@ bool Warteschleife::Warte(const std::function<bool(std::chrono::milliseconds)>& 
     puls.start();
     schleife.exec();
     puls.stop();
-    if (--wartend_ == 0)
+    if (--wartend_ == 0) {
         qApp->removeEventFilter(this);
+        // What was typed ahead goes where it was meant to, in order, before anything newer.
+        for (Vorgemerkt& eingabe : vorgemerkt_) {
+            if (eingabe.ziel != nullptr)
+                QCoreApplication::postEvent(eingabe.ziel, eingabe.ereignis.release());
+        }
+        vorgemerkt_.clear();
+        zeigerGezeigt_ = false;
+    }
     if (zeiger)
         QApplication::restoreOverrideCursor();
     return beendet;
@@ -122,5 +132,20 @@ bool Warteschleife::eventFilter(QObject* objekt, QEvent* ereignis) {
     // and Tab on the way to it.
     if (ziel->window() != fenster_ || ziel == notausgang_ || IstTab(ereignis))
         return QObject::eventFilter(objekt, ereignis);
-    return true;
+    switch (ereignis->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop:
+        ereignis->ignore(); // the drag's source shows that nothing would be taken
+        return true;
+    case QEvent::ShortcutOverride:
+        ereignis->accept(); // the key stays a key, so that no shortcut acts meanwhile
+        return true;
+    case QEvent::Shortcut:
+        return true;
+    default:
+        if (!zeigerGezeigt_)
+            vorgemerkt_.push_back({objekt, std::unique_ptr<QEvent>(ereignis->clone())});
+        return true;
+    }
 }

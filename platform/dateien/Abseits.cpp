@@ -142,13 +142,14 @@ std::chrono::milliseconds AktuelleFrist() {
     return wartestelle != nullptr ? wartestelle->Frist() : Antwortfrist;
 }
 
-Abseitsausgang FuehreAbseitsAus(std::function<void()> arbeit, const QStringList& orte,
-                                const std::function<bool()>& takt,
-                                const std::function<QStringList()>& haengtAn) {
-    if (wartestelle == nullptr) {
-        arbeit();
-        return {};
-    }
+namespace {
+
+// Runs `arbeit` on a thread of its own and waits for it with `warte`, which gets how to wait
+// for its end; true if it ended. The shared part of FuehreAbseitsAus and FuehreKurzAbseitsAus.
+Abseitsausgang
+Abseits(std::function<void()> arbeit, const QStringList& orte,
+        const std::function<bool(const std::function<bool(std::chrono::milliseconds)>&)>& warte,
+        const std::function<QStringList()>& haengtAn) {
     QStringList haengend;
     for (const QString& ort : orte) {
         if (const QString laufwerk = HaengendesLaufwerk(ort);
@@ -178,7 +179,7 @@ Abseitsausgang FuehreAbseitsAus(std::function<void()> arbeit, const QStringList&
         std::unique_lock sperre(auftrag->sperre);
         return auftrag->geendet.wait_for(sperre, dauer, [&] { return auftrag->beendet; });
     };
-    if (wartestelle->Warte(endeNach, takt))
+    if (warte(endeNach))
         return {};
     QStringList laufwerke;
     for (const QString& ort : haengtAn ? haengtAn() : Antwortlose(orte)) {
@@ -188,6 +189,30 @@ Abseitsausgang FuehreAbseitsAus(std::function<void()> arbeit, const QStringList&
     if (!Zuruecklassen(*auftrag, laufwerke))
         return {}; // it ended after all, just as it was given up
     return {false, laufwerke};
+}
+
+} // namespace
+
+Abseitsausgang FuehreAbseitsAus(std::function<void()> arbeit, const QStringList& orte,
+                                const std::function<bool()>& takt,
+                                const std::function<QStringList()>& haengtAn) {
+    if (wartestelle == nullptr) {
+        arbeit();
+        return {};
+    }
+    return Abseits(
+        std::move(arbeit), orte,
+        [&takt](const auto& endeNach) { return wartestelle->Warte(endeNach, takt); }, haengtAn);
+}
+
+Abseitsausgang FuehreKurzAbseitsAus(std::function<void()> arbeit, const QStringList& orte,
+                                    std::chrono::milliseconds hoechstens) {
+    if (wartestelle == nullptr) {
+        arbeit();
+        return {};
+    }
+    return Abseits(std::move(arbeit), orte,
+                   [hoechstens](const auto& endeNach) { return endeNach(hoechstens); }, {});
 }
 
 QString LaufwerkVon(const QString& pfad) {

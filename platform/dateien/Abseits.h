@@ -48,6 +48,12 @@ Abseitsausgang FuehreAbseitsAus(std::function<void()> arbeit, const QStringList&
                                 const std::function<bool()>& takt = {},
                                 const std::function<QStringList()>& haengtAn = {});
 
+// As FuehreAbseitsAus without `takt`, but waits at most `hoechstens`, and without the
+// Wartestelle: no events are handled meanwhile (for checks inside a drag and drop, which must
+// not run an event loop of their own).
+Abseitsausgang FuehreKurzAbseitsAus(std::function<void()> arbeit, const QStringList& orte,
+                                    std::chrono::milliseconds hoechstens);
+
 // The calling thread's Frist; Antwortfrist for threads without a Wartestelle.
 std::chrono::milliseconds AktuelleFrist();
 

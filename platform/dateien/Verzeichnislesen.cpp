@@ -149,16 +149,29 @@ int LesungVon(const QString& pfad, Lesungszeiger& lesung, QString& laufwerk) {
 
 } // namespace
 
-Ursache Lesbar(const QString& pfad) {
+namespace {
+// Whether `pfad` can be opened as a directory, looked at apart with `fuehreAus`.
+template <class Ausfuehrung> Ursache LesbarMit(const QString& pfad, Ausfuehrung fuehreAus) {
     auto ursache = std::make_shared<Ursache>();
-    const Abseitsausgang ausgang = FuehreAbseitsAus(
-        [ursache, pfad] {
-            const Verzeichnisstrom verzeichnis = AlsVerzeichnisstrom(
-                Oeffne(AT_FDCWD, PfadBytes(pfad).constData(), O_RDONLY | O_DIRECTORY));
-            *ursache = verzeichnis ? Ursache() : Ursache::Errno();
-        },
-        {pfad});
+    const Abseitsausgang ausgang = fuehreAus([ursache, pfad] {
+        const Verzeichnisstrom verzeichnis = AlsVerzeichnisstrom(
+            Oeffne(AT_FDCWD, PfadBytes(pfad).constData(), O_RDONLY | O_DIRECTORY));
+        *ursache = verzeichnis ? Ursache() : Ursache::Errno();
+    });
     return ausgang.beendet ? *ursache : AntwortetNicht;
+}
+} // namespace
+
+Ursache Lesbar(const QString& pfad) {
+    return LesbarMit(pfad, [&pfad](std::function<void()> arbeit) {
+        return FuehreAbseitsAus(std::move(arbeit), {pfad});
+    });
+}
+
+Ursache LesbarSofort(const QString& pfad) {
+    return LesbarMit(pfad, [&pfad](std::function<void()> arbeit) {
+        return FuehreKurzAbseitsAus(std::move(arbeit), {pfad}, std::chrono::milliseconds(200));
+    });
 }
 
 QString NaechstesLesbares(const QString& pfad) {

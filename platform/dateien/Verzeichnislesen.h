@@ -12,6 +12,10 @@ enum class Eintragsart { Datei, Verzeichnis };
 // Why the directory `pfad` cannot be read; no Ursache if it can.
 Ursache Lesbar(const QString& pfad);
 
+// As Lesbar, but waits at most a fifth of a second, handling no events meanwhile (for checks
+// inside a drag and drop): AntwortetNicht if that was not enough.
+Ursache LesbarSofort(const QString& pfad);
+
 // `pfad` if it can be read, else the nearest directory above it that can ("/" at last).
 QString NaechstesLesbares(const QString& pfad);
 
