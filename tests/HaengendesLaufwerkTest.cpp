@@ -129,6 +129,13 @@ qint64 Oeffne(QListWidget* liste, const QString& name) {
     return uhr.elapsed();
 }
 
+// Chooses routen/x.rte as the input and the mount "netz" beside routen as the output directory.
+void WaehleNetzAlsAusgabe(Hauptmaske& f, const QString& wurzel) {
+    Doppelklick(f.File1, QStringLiteral("x.rte"));
+    Oeffne(f.Dir2, QFileInfo(wurzel).fileName());
+    Oeffne(f.Dir2, QStringLiteral("netz"));
+}
+
 } // namespace
 
 // A listing on the drive that does not answer: the window paints and answers meanwhile, its
@@ -257,9 +264,7 @@ TEST_F(HaengendesLaufwerk, PruefungVorDemLaufGibtAuf) {
             Fensterlauf lauf(Pfad(QStringLiteral("routen")));
             Hauptmaske& f = *lauf.fenster;
             Bericht b;
-            Doppelklick(f.File1, QStringLiteral("x.rte"));
-            Oeffne(f.Dir2, QFileInfo(wurzel).fileName());
-            Oeffne(f.Dir2, QStringLiteral("netz"));
+            WaehleNetzAlsAusgabe(f, wurzel);
             b[QStringLiteral("ausgabe")] = f.lbausgabepfad->caption();
             if (!fuse.Anhalten())
                 return QByteArray("kein Daemon");
@@ -302,9 +307,7 @@ TEST_F(HaengendesLaufwerk, AbbrechenBeendetHaengendenLauf) {
             Fensterlauf lauf(Pfad(QStringLiteral("routen")));
             Hauptmaske& f = *lauf.fenster;
             Bericht b;
-            Doppelklick(f.File1, QStringLiteral("x.rte"));
-            Oeffne(f.Dir2, QFileInfo(wurzel).fileName());
-            Oeffne(f.Dir2, QStringLiteral("netz"));
+            WaehleNetzAlsAusgabe(f, wurzel);
             lauf.meldungen.antworten = {AntwortJa};
             const auto dialog = [&f]() -> QProgressDialog* {
                 auto* d = f.findChild<QProgressDialog*>(QStringLiteral("Fortschritt"));
