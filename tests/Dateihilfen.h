@@ -380,13 +380,16 @@ public:
     }
 
     // `quelle` once more at `punkt` through FUSE (bindfs): a file system without unnamed
-    // temporary files, as network shares and FUSE mounts are.
-    bool Fuse(const QString& quelle, const QString& punkt) {
+    // temporary files, as network shares and FUSE mounts are. `optionen` go to bindfs as
+    // "-o OPTIONEN" ("subtype=NAME": the mount table names the mount "fuse.NAME").
+    bool Fuse(const QString& quelle, const QString& punkt, const std::string& optionen = {}) {
         if (!QDir().mkpath(quelle)) {
             grund = "kein Verzeichnis";
             return false;
         }
-        return HaengeFuseEin("bindfs " + Zitiert(quelle) + ' ' + Zitiert(punkt), punkt, "bindfs");
+        return HaengeFuseEin("bindfs " + (optionen.empty() ? "" : "-o " + optionen + ' ') +
+                                 Zitiert(quelle) + ' ' + Zitiert(punkt),
+                             punkt, "bindfs");
     }
 
     // A new FAT file system (a stick as it comes from the shop) in the image file `abbild`,

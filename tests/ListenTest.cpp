@@ -10,6 +10,7 @@
 #include "QtMeldungen.h"
 #include "Verzeichnisliste.h"
 
+#include <QAccessible>
 #include <QCollator>
 #include <QMessageBox>
 #include <QPushButton>
@@ -429,6 +430,49 @@ private slots:
         liste.setCurrentIndex(0);
         QCOMPARE(spion.count(), 1);
         QCOMPARE(liste.drive(), QStringLiteral("/"));
+    }
+
+    // A screen reader hears each entry of the drive list by the drive's readable name, with its
+    // mount point as the description; the entry shows both. A drive without a name is heard
+    // by its mount point, bytes that are no UTF-8 as the lists show them.
+    void laufwerkslisteNenntLaufwerkeVorlesernMitNamen() {
+        const QString gvfs =
+            QStringLiteral("/run/user/1000/gvfs/smb-share:port=4450,server=nas,share=routen");
+        const QString fremd = PfadText("/media/anna/R\xE4");
+        const QList<Laufwerk> laufwerke = {
+            {QStringLiteral("/"), QString()},
+            {gvfs, QStringLiteral("routen auf nas:4450")},
+            {QStringLiteral("/mnt/nas"), QStringLiteral("routen auf nas")},
+            {fremd, PfadText("R\xE4")}};
+        Laufwerksliste liste([&] { return laufwerke; });
+        liste.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&liste));
+        QAccessibleInterface* kasten = QAccessible::queryAccessibleInterface(&liste);
+        QVERIFY(kasten != nullptr);
+        QAccessibleInterface* eintraege = kasten->child(0);
+        QVERIFY(eintraege != nullptr);
+        QCOMPARE(eintraege->role(), QAccessible::List);
+        struct Fall {
+            QString name;
+            QString beschreibung;
+            QString gezeigt;
+        };
+        const QList<Fall> faelle = {{QStringLiteral("/"), QStringLiteral("/"), QStringLiteral("/")},
+                                    {QStringLiteral("routen auf nas:4450"), gvfs,
+                                     gvfs + QStringLiteral("  [routen auf nas:4450]")},
+                                    {QStringLiteral("routen auf nas"), QStringLiteral("/mnt/nas"),
+                                     QStringLiteral("/mnt/nas  [routen auf nas]")},
+                                    {QStringLiteral("R\\xE4"), QStringLiteral("/media/anna/R\\xE4"),
+                                     QStringLiteral("/media/anna/R\\xE4  [R\\xE4]")}};
+        QCOMPARE(eintraege->childCount(), faelle.size());
+        for (int i = 0; i < faelle.size(); ++i) {
+            QAccessibleInterface* eintrag = eintraege->child(i);
+            QVERIFY(eintrag != nullptr);
+            QCOMPARE(eintrag->text(QAccessible::Name), faelle[i].name);
+            QCOMPARE(eintrag->text(QAccessible::Description), faelle[i].beschreibung);
+            QCOMPARE(liste.itemText(i), faelle[i].gezeigt);
+            QCOMPARE(liste.itemData(i).toString(), laufwerke[i].wurzel);
+        }
     }
 
     void systemlaufwerkeOhneSystemdateisysteme() {

@@ -103,6 +103,19 @@ std::vector<Einhaengeort> EinhaengeorteDiesesProzesses() {
     return LiesEinhaengeorte(text);
 }
 
+bool IstFuse(const Einhaengeort& ort) {
+    return ort.art == "fuse" || ort.art.startsWith("fuse.");
+}
+
+bool IstGvfs(const Einhaengeort& ort) {
+    return ort.art == "fuse.gvfsd-fuse" || ort.art == "fuse.gvfs-fuse-daemon";
+}
+
+bool IstNetzwerk(const Einhaengeort& ort) {
+    static const QList<QByteArray> Arten = {"cifs", "smb3", "smbfs", "nfs", "nfs4"};
+    return Arten.contains(ort.art);
+}
+
 std::vector<QByteArray> Schichten(const Einhaengeort& ort) {
     std::vector<QByteArray> schichten;
     if (ort.art != "overlay")

@@ -18,6 +18,16 @@ struct Einhaengeort {
     QByteArray optionen; // the file system's own options ("lowerdir=...,upperdir=...")
 };
 
+// A file system served by a FUSE daemon ("fuse", "fuse.bindfs", "fuse.sshfs", ...).
+bool IstFuse(const Einhaengeort& ort);
+
+// The FUSE mount of GVfs, whose directories are the volumes a user has opened (older GVfs
+// mounted it under another name).
+bool IstGvfs(const Einhaengeort& ort);
+
+// A file system of the kernel's network clients: SMB and NFS shares.
+bool IstNetzwerk(const Einhaengeort& ort);
+
 // The directories an overlayfs mount shows, from its options: the upper layer first, then
 // the lower ones, as the options name them (relative paths too).
 std::vector<QByteArray> Schichten(const Einhaengeort& ort);

@@ -159,11 +159,6 @@ bool ZeigtNummernDarunter(const Ort& ort) {
     return ort.einhaengung != nullptr && ort.einhaengung->art == "overlay";
 }
 
-// A file system served by a FUSE daemon ("fuse", "fuse.bindfs", ...).
-bool IstFuse(const Einhaengeort& e) {
-    return e.art == "fuse" || e.art.startsWith("fuse.");
-}
-
 // A file system that may give one file several numbers: FUSE, and SMB shares, whose client
 // makes up numbers where the server gives none; also one whose mount is unknown.
 bool VielleichtFuse(const Ort& ort) {

@@ -1,10 +1,13 @@
-// The mounted volumes a user keeps files on, from the mount table and the volume labels.
+// The mounted volumes a user keeps files on, from the mount table and the volume labels, and
+// the volumes opened through GVfs.
 #include "Laufwerke.h"
 
 #include "Einhaengeorte.h"
+#include "Laufwerksnamen.h"
 #include "Pfadtext.h"
 #include "Systemaufrufe.h"
 
+#include <QDir>
 #include <QStringList>
 
 #include <algorithm>
@@ -18,18 +21,24 @@ namespace {
 
 bool IstSystemart(const QByteArray& art) {
     static const QList<QByteArray> Systemarten = {
-        "proc",       "sysfs",     "devtmpfs", "devpts",      "cgroup",         "cgroup2",
-        "securityfs", "pstore",    "debugfs",  "tracefs",     "configfs",       "fusectl",
-        "mqueue",     "hugetlbfs", "bpf",      "binfmt_misc", "autofs",         "efivarfs",
-        "rpc_pipefs", "nsfs",      "squashfs", "fuse.portal", "fuse.gvfsd-fuse"};
+        "proc",       "sysfs",     "devtmpfs", "devpts",      "cgroup",     "cgroup2",
+        "securityfs", "pstore",    "debugfs",  "tracefs",     "configfs",   "fusectl",
+        "mqueue",     "hugetlbfs", "bpf",      "binfmt_misc", "autofs",     "efivarfs",
+        "rpc_pipefs", "nsfs",      "squashfs", "fuse.portal", "fuse.lxcfs", "fuse.snapfuse"};
     return Systemarten.contains(art);
 }
 
-bool IstSystemort(const QString& wurzel) {
-    for (const char* ort : {"/proc", "/sys", "/dev", "/run", "/boot", "/snap"}) {
-        const QString o = QString::fromLatin1(ort);
+bool IstSystemort(const QString& wurzel, const Einhaengeort& ort) {
+    if (wurzel.startsWith(QStringLiteral("/run/media/")))
+        return false;
+    // /run/user/UID/... (not the runtime directory itself, a tmpfs).
+    if (wurzel.startsWith(QStringLiteral("/run/user/")) && wurzel.count(QLatin1Char('/')) >= 4 &&
+        (IstFuse(ort) || IstNetzwerk(ort)))
+        return false;
+    for (const char* systemort : {"/proc", "/sys", "/dev", "/run", "/boot", "/snap"}) {
+        const QString o = QString::fromLatin1(systemort);
         if (wurzel == o || wurzel.startsWith(o + QLatin1Char('/')))
-            return !wurzel.startsWith(QStringLiteral("/run/media/"));
+            return true;
     }
     return false;
 }
@@ -52,12 +61,15 @@ QString Etikett(const QByteArray& name) {
     return PfadText(bytes);
 }
 
-// The volume names by device number, from the links in /dev/disk/by-label: a volume mounted
-// by any name of its device (a link in /dev/mapper, say) finds its name.
-QHash<dev_t, QString> Volumennamen() {
-    QHash<dev_t, QString> namen;
+// The volume names from the links in /dev/disk/by-label: by device number, so that a volume
+// mounted by any name of its device (a link in /dev/mapper, say) finds its name, and by the
+// path the link leads to, for a device a FUSE daemon serves (ntfs-3g), whose mount has a
+// number of its own.
+Volumennamen LiesVolumennamen() {
+    Volumennamen namen;
+    const char* const ordner = "/dev/disk/by-label";
     const Verzeichnisstrom liste =
-        AlsVerzeichnisstrom(Oeffne(AT_FDCWD, "/dev/disk/by-label", O_RDONLY | O_DIRECTORY));
+        AlsVerzeichnisstrom(Oeffne(AT_FDCWD, ordner, O_RDONLY | O_DIRECTORY));
     if (!liste)
         return namen;
     while (const dirent* eintrag = ::readdir(liste.get())) {
@@ -66,28 +78,67 @@ QHash<dev_t, QString> Volumennamen() {
             ::fstatat(::dirfd(liste.get()), eintrag->d_name, &geraet, 0) != 0 ||
             !S_ISBLK(geraet.st_mode))
             continue;
-        namen.insert(geraet.st_rdev, Etikett(QByteArray(eintrag->d_name)));
+        const QString name = Etikett(QByteArray(eintrag->d_name));
+        namen.nachGeraet.insert(geraet.st_rdev, name);
+        char ziel[PATH_MAX];
+        const ssize_t laenge =
+            ::readlinkat(::dirfd(liste.get()), eintrag->d_name, ziel, sizeof ziel - 1);
+        if (laenge > 0) {
+            const QByteArray pfad = QByteArray(ordner) + '/' + QByteArray(ziel, laenge);
+            namen.nachPfad.insert(PfadBytes(QDir::cleanPath(PfadText(pfad))), name);
+        }
     }
     return namen;
 }
 
+// Adds `laufwerk`; a place mounted twice shows once, the later mount covering the earlier.
+void Fuege(QList<Laufwerk>& laufwerke, const Laufwerk& laufwerk) {
+    const auto schon = std::find_if(laufwerke.begin(), laufwerke.end(),
+                                    [&](const Laufwerk& l) { return l.wurzel == laufwerk.wurzel; });
+    if (schon != laufwerke.end())
+        *schon = laufwerk;
+    else
+        laufwerke.append(laufwerk);
+}
+
+// The volumes in the GVfs mount `ort`, or the mount itself if it does not answer in time.
+void FuegeGvfs(QList<Laufwerk>& laufwerke, const Einhaengeort& ort, const Verzeichnisleser& lesen) {
+    const QString wurzel = PfadText(ort.punkt);
+    const Verzeichnisinhalt inhalt = lesen ? lesen(ort.punkt) : Verzeichnisinhalt{};
+    switch (inhalt.stand) {
+    case Verzeichnisinhalt::Stand::Gelesen:
+        for (const QByteArray& volumen : inhalt.namen)
+            Fuege(laufwerke, {PfadText(ort.punkt + '/' + volumen), GvfsName(volumen)});
+        break;
+    case Verzeichnisinhalt::Stand::Ausstehend:
+        Fuege(laufwerke, {wurzel, GvfsOhneAntwort});
+        break;
+    case Verzeichnisinhalt::Stand::Unlesbar:
+        break;
+    }
+}
+
 } // namespace
 
-QList<Laufwerk> LaufwerkeAus(const std::vector<Einhaengeort>& orte,
-                             const QHash<dev_t, QString>& namen) {
+QList<Laufwerk> LaufwerkeAus(const std::vector<Einhaengeort>& orte, const Volumennamen& namen,
+                             const Verzeichnisleser& lesen) {
     QList<Laufwerk> laufwerke{{QStringLiteral("/"), QString()}};
     for (const Einhaengeort& ort : orte) {
         const QString wurzel = PfadText(ort.punkt);
-        if (wurzel == QStringLiteral("/") || IstSystemart(ort.art) || IstSystemort(wurzel))
+        if (wurzel == QStringLiteral("/"))
             continue;
-        // A place mounted twice shows once: the later mount covers the earlier.
-        const auto schon = std::find_if(laufwerke.begin(), laufwerke.end(),
-                                        [&](const Laufwerk& l) { return l.wurzel == wurzel; });
-        const Laufwerk laufwerk{wurzel, namen.value(ort.geraet)};
-        if (schon != laufwerke.end())
-            *schon = laufwerk;
-        else
-            laufwerke.append(laufwerk);
+        if (IstGvfs(ort)) {
+            FuegeGvfs(laufwerke, ort, lesen);
+            continue;
+        }
+        if (IstSystemart(ort.art) || IstSystemort(wurzel, ort))
+            continue;
+        QString name = namen.nachGeraet.value(ort.geraet);
+        if (name.isEmpty() && ort.quelle.startsWith("/dev/"))
+            name = namen.nachPfad.value(ort.quelle);
+        if (name.isEmpty())
+            name = Quellenname(ort);
+        Fuege(laufwerke, {wurzel, name});
     }
     std::sort(laufwerke.begin() + 1, laufwerke.end(),
               [](const Laufwerk& a, const Laufwerk& b) { return a.wurzel < b.wurzel; });
@@ -95,5 +146,6 @@ QList<Laufwerk> LaufwerkeAus(const std::vector<Einhaengeort>& orte,
 }
 
 QList<Laufwerk> SystemLaufwerke() {
-    return LaufwerkeAus(EinhaengeorteDiesesProzesses(), Volumennamen());
+    return LaufwerkeAus(EinhaengeorteDiesesProzesses(), LiesVolumennamen(),
+                        [](const QByteArray& pfad) { return LiesMitFrist(pfad, GvfsFrist); });
 }

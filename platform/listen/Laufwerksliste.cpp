@@ -33,6 +33,12 @@ void Laufwerksliste::fuelle(const QList<Laufwerk>& laufwerke) {
                 ? wurzel
                 : QStringLiteral("%1  [%2]").arg(wurzel, Anzeigeform(laufwerk.name));
         addItem(symbol, text, laufwerk.wurzel);
+        // A screen reader says the drive's readable name ("routen auf nas"), and its mount
+        // point as the entry's description; a drive without a name is its mount point.
+        const int eintrag = count() - 1;
+        setItemData(eintrag, laufwerk.name.isEmpty() ? wurzel : Anzeigeform(laufwerk.name),
+                    Qt::AccessibleTextRole);
+        setItemData(eintrag, wurzel, Qt::AccessibleDescriptionRole);
     }
 }
 

@@ -7,7 +7,8 @@
 #include <QList>
 #include <QString>
 
-// A drive list. Its drive is the mount point of the selected volume.
+// A drive list. Its drive is the mount point of the selected volume. Each entry shows the mount
+// point and the volume's name ("/media/anna/STICK  [STICK]"); a screen reader hears the name.
 class Laufwerksliste : public QComboBox {
     Q_OBJECT
 public:

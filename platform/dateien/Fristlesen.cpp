@@ -1,0 +1,105 @@
+// A directory read on a thread of its own, waited for up to a deadline.
+#include "Fristlesen.h"
+
+#include "Systemaufrufe.h"
+
+#include <QSet>
+
+#include <cerrno>
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
+#include <memory>
+#include <mutex>
+#include <pthread.h>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+// The directories whose reading has not ended. Never destroyed: a thread still waiting on a
+// directory at the end of the process must not find it gone.
+struct Laufende {
+    std::mutex sperre;
+    QSet<QByteArray> pfade;
+};
+Laufende& LaufendeLesungen() {
+    static Laufende* laufende = new Laufende;
+    return *laufende;
+}
+
+// One reading, shared by its thread and the caller waiting for it.
+struct Lesung {
+    std::mutex sperre;
+    std::condition_variable fertig;
+    bool beendet = false;
+    Verzeichnisinhalt inhalt;
+};
+
+Verzeichnisinhalt Lies(const QByteArray& pfad) {
+    Verzeichnisinhalt inhalt;
+    inhalt.stand = Verzeichnisinhalt::Stand::Unlesbar;
+    const Verzeichnisstrom strom =
+        AlsVerzeichnisstrom(Oeffne(AT_FDCWD, pfad.constData(), O_RDONLY | O_DIRECTORY));
+    if (!strom)
+        return inhalt;
+    for (;;) {
+        errno = 0;
+        const dirent* eintrag = ::readdir(strom.get());
+        if (eintrag == nullptr) {
+            if (errno != 0)
+                return inhalt;
+            break;
+        }
+        const QByteArray name(eintrag->d_name);
+        if (name != "." && name != "..")
+            inhalt.namen.push_back(name);
+    }
+    inhalt.stand = Verzeichnisinhalt::Stand::Gelesen;
+    return inhalt;
+}
+
+void Beende(const QByteArray& pfad) {
+    Laufende& laufende = LaufendeLesungen();
+    const std::lock_guard sperre(laufende.sperre);
+    laufende.pfade.remove(pfad);
+}
+
+} // namespace
+
+Verzeichnisinhalt LiesMitFrist(const QByteArray& pfad, std::chrono::milliseconds frist) {
+    {
+        Laufende& laufende = LaufendeLesungen();
+        const std::lock_guard sperre(laufende.sperre);
+        if (laufende.pfade.contains(pfad))
+            return {};
+        laufende.pfade.insert(pfad);
+    }
+    auto lesung = std::make_shared<Lesung>();
+    // The thread starts with every signal blocked, so the kernel never gives it one to handle
+    // while it waits on the directory.
+    sigset_t alle;
+    sigset_t vorher;
+    ::sigfillset(&alle);
+    ::pthread_sigmask(SIG_SETMASK, &alle, &vorher);
+    try {
+        std::thread([lesung, pfad] {
+            Verzeichnisinhalt inhalt = Lies(pfad);
+            Beende(pfad);
+            const std::lock_guard sperre(lesung->sperre);
+            lesung->inhalt = std::move(inhalt);
+            lesung->beendet = true;
+            lesung->fertig.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread: the directory is not read on this one, which it could stop.
+        ::pthread_sigmask(SIG_SETMASK, &vorher, nullptr);
+        Beende(pfad);
+        return {};
+    }
+    ::pthread_sigmask(SIG_SETMASK, &vorher, nullptr);
+    std::unique_lock sperre(lesung->sperre);
+    if (!lesung->fertig.wait_for(sperre, frist, [&] { return lesung->beendet; }))
+        return {};
+    return std::move(lesung->inhalt);
+}
