@@ -388,10 +388,10 @@ private slots:
             QCOMPARE(zugang->role(), QAccessible::ComboBox);
             const auto beschriftungen = zugang->relations(QAccessible::Label);
             QCOMPARE(beschriftungen.size(), 1);
-            // It says the drive shown too, which the bridge does not read from the list.
+            // It says the drive shown too, which the bridge does not read from the list: by
+            // its readable name, as its entry in the list is heard.
             QCOMPARE(beschriftungen.front().first->text(QAccessible::Name),
-                     QString::fromUtf8(fall.name) + QStringLiteral(": ") +
-                         fall.liste->currentText());
+                     QString::fromUtf8(fall.name) + QStringLiteral(": LAUFWERK_A"));
             // The label is not seen in the window: the places of the controls stay.
             QVERIFY(!beschriftungen.front().first->object()->property("visible").toBool());
             QCOMPARE(zugang->text(QAccessible::Description), QString::fromUtf8(fall.name));

@@ -216,7 +216,9 @@ int main(int argc, char* argv[]) {
              .arg(rahmen.height()));
     Sage(QStringLiteral("Eingabeseite: %1 %2").arg(eingabeseite.x()).arg(eingabeseite.y()));
     Sage(QStringLiteral("Ausgabeseite: %1 %2").arg(ausgabeseite.x()).arg(ausgabeseite.y()));
-    Sage(QStringLiteral("Laufwerk: ") + f.Drive1->currentText());
+    // The drive as a screen reader hears it: its readable name, or its mount point.
+    const QString gehoert = f.Drive1->currentData(Qt::AccessibleTextRole).toString();
+    Sage(QStringLiteral("Laufwerk: ") + (gehoert.isEmpty() ? f.Drive1->currentText() : gehoert));
     Beobachter beobachter(f);
     Sage(QStringLiteral("bereit"));
     return QApplication::exec();

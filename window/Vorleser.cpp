@@ -78,9 +78,11 @@ void BenenneFuerVorleser(QComboBox* liste, const QString& name) {
     // shows through Qt's bridge (that has no selection for a combo box's entries): so the
     // label says the drive too, as it is when the focus comes.
     const auto bezeichne = [beschriftung, liste, name] {
-        beschriftung->setText(liste->currentText().isEmpty()
-                                  ? name
-                                  : QStringLiteral("%1: %2").arg(name, liste->currentText()));
+        // The entry as a screen reader hears it in the list: a drive's readable name.
+        const QString gehoert = liste->currentData(Qt::AccessibleTextRole).toString();
+        const QString eintrag = gehoert.isEmpty() ? liste->currentText() : gehoert;
+        beschriftung->setText(eintrag.isEmpty() ? name
+                                                : QStringLiteral("%1: %2").arg(name, eintrag));
     };
     bezeichne();
     QObject::connect(liste, &QComboBox::currentTextChanged, beschriftung, bezeichne);
