@@ -2,17 +2,15 @@
 #include "Abseits.h"
 
 #include "Einhaengeorte.h"
+#include "Faeden.h"
 #include "Pfadtext.h"
 
 #include <algorithm>
 #include <condition_variable>
-#include <csignal>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
-#include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -100,20 +98,15 @@ QStringList Antwortlose(const QStringList& orte) {
     auto blick = std::make_shared<Blick>();
     blick->beantwortet.assign(static_cast<std::size_t>(orte.size()), false);
     for (qsizetype i = 0; i < orte.size(); ++i) {
-        try {
-            std::thread([blick, i, pfad = PfadBytes(orte.at(i))] {
-                sigset_t alle;
-                ::sigfillset(&alle);
-                ::pthread_sigmask(SIG_BLOCK, &alle, nullptr);
-                struct stat st {};
-                ::stat(pfad.constData(), &st);
-                const std::lock_guard sperre(blick->sperre);
-                blick->beantwortet[static_cast<std::size_t>(i)] = true;
-                blick->geendet.notify_all();
-            }).detach();
-        } catch (const std::system_error&) {
+        const bool gestartet = StarteLosgeloest([blick, i, pfad = PfadBytes(orte.at(i))] {
+            struct stat st {};
+            ::stat(pfad.constData(), &st);
+            const std::lock_guard sperre(blick->sperre);
+            blick->beantwortet[static_cast<std::size_t>(i)] = true;
+            blick->geendet.notify_all();
+        });
+        if (!gestartet)
             return orte;
-        }
     }
     std::unique_lock sperre(blick->sperre);
     blick->geendet.wait_for(sperre, Umschau, [&] {
@@ -159,20 +152,17 @@ Abseits(std::function<void()> arbeit, const QStringList& orte,
     if (!haengend.isEmpty())
         return {false, haengend};
     auto auftrag = std::make_shared<Auftrag>();
-    try {
-        std::thread([arbeit = std::move(arbeit), auftrag]() mutable {
-            // Signals go to the program's other threads: this one may hang in a call that
-            // does not return for them.
-            sigset_t alle;
-            ::sigfillset(&alle);
-            ::pthread_sigmask(SIG_BLOCK, &alle, nullptr);
-            arbeit();
-            arbeit = nullptr; // what it holds goes before the caller hears of the end
-            Beende(*auftrag);
-        }).detach();
-    } catch (const std::system_error&) {
+    // `arbeit` stays here until the thread has it, so that it can run here if there is none.
+    auto uebergabe = std::make_shared<std::function<void()>>(std::move(arbeit));
+    const bool gestartet = StarteLosgeloest([uebergabe, auftrag] {
+        std::function<void()> eigene = std::move(*uebergabe);
+        eigene();
+        eigene = nullptr; // what it holds goes before the caller hears of the end
+        Beende(*auftrag);
+    });
+    if (!gestartet) {
         // No thread to be had: the work runs here, as it would without a Wartestelle.
-        arbeit();
+        (*uebergabe)();
         return {};
     }
     const auto endeNach = [&auftrag](std::chrono::milliseconds dauer) {

@@ -1,19 +1,16 @@
 // A directory read on a thread of its own, waited for up to a deadline.
 #include "Fristlesen.h"
 
+#include "Faeden.h"
 #include "Systemaufrufe.h"
 
 #include <QSet>
 
 #include <cerrno>
 #include <condition_variable>
-#include <csignal>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
-#include <pthread.h>
-#include <system_error>
-#include <thread>
 
 namespace {
 
@@ -76,28 +73,19 @@ Verzeichnisinhalt LiesMitFrist(const QByteArray& pfad, std::chrono::milliseconds
         laufende.pfade.insert(pfad);
     }
     auto lesung = std::make_shared<Lesung>();
-    // The thread starts with every signal blocked, so the kernel never gives it one to handle
-    // while it waits on the directory.
-    sigset_t alle;
-    sigset_t vorher;
-    ::sigfillset(&alle);
-    ::pthread_sigmask(SIG_SETMASK, &alle, &vorher);
-    try {
-        std::thread([lesung, pfad] {
-            Verzeichnisinhalt inhalt = Lies(pfad);
-            Beende(pfad);
-            const std::lock_guard sperre(lesung->sperre);
-            lesung->inhalt = std::move(inhalt);
-            lesung->beendet = true;
-            lesung->fertig.notify_all();
-        }).detach();
-    } catch (const std::system_error&) {
+    const bool gestartet = StarteLosgeloest([lesung, pfad] {
+        Verzeichnisinhalt inhalt = Lies(pfad);
+        Beende(pfad);
+        const std::lock_guard sperre(lesung->sperre);
+        lesung->inhalt = std::move(inhalt);
+        lesung->beendet = true;
+        lesung->fertig.notify_all();
+    });
+    if (!gestartet) {
         // No thread: the directory is not read on this one, which it could stop.
-        ::pthread_sigmask(SIG_SETMASK, &vorher, nullptr);
         Beende(pfad);
         return {};
     }
-    ::pthread_sigmask(SIG_SETMASK, &vorher, nullptr);
     std::unique_lock sperre(lesung->sperre);
     if (!lesung->fertig.wait_for(sperre, frist, [&] { return lesung->beendet; }))
         return {};
