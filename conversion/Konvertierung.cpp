@@ -134,6 +134,8 @@ Konvertierungsergebnis Uebernimm(Konvertierungsergebnis ergebnis, const Eingabe&
             return Ergebnis(Art::Abgebrochen);
         fehler = aus.Uebernehmen(dort);
     }
+    if (fehler.ursache.Ist(ECANCELED))
+        return Ergebnis(Art::Abgebrochen); // nothing was put in place
     if (fehler) {
         ergebnis.art = Art::AusgabeFehler;
         ergebnis.fehler = std::move(fehler);

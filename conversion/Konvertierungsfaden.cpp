@@ -78,7 +78,11 @@ private:
 class BeobachteteAusgabe final : public Ausgabe {
 public:
     BeobachteteAusgabe(std::unique_ptr<Ausgabe> ausgabe, Kanalzeiger kanal)
-        : ausgabe_(std::move(ausgabe)), kanal_(std::move(kanal)) {}
+        : ausgabe_(std::move(ausgabe)), kanal_(std::move(kanal)) {
+        // A cancel that came while a call hung puts nothing in place when it returns: the
+        // last look at the progress may lie before that call.
+        ausgabe_->Vorbehalt([kanal = kanal_] { return !kanal->abgebrochen; });
+    }
     ~BeobachteteAusgabe() override {
         const Vorgang vorgang(*kanal_, BeiAusgabe); // removes what was written
         ausgabe_.reset();

@@ -217,6 +217,42 @@ TEST_F(HaengendesLaufwerk, ListeWartetNichtFuerImmer) {
     EXPECT_EQ(bericht[QStringLiteral("spaeterMeldungen")], QString());
 }
 
+// A link on another drive that leads into the one that stopped answering since the list
+// showed it: the message names the drive the link leads to, and the drive that holds the
+// link answers as ever.
+TEST_F(HaengendesLaufwerk, VerknuepfungNenntDasLaufwerkDahinter) {
+    ASSERT_NO_FATAL_FAILURE(HaengeEin());
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    ASSERT_TRUE(QFile::link(netz, Pfad(QStringLiteral("verweis"))));
+    const QString wurzel = tmp.path();
+    const Bericht bericht = AlsBericht(ImKindMitFrist(
+        [&] {
+            Fensterlauf lauf(wurzel);
+            Hauptmaske& f = *lauf.fenster;
+            Bericht b;
+            if (!fuse.Anhalten())
+                return QByteArray("kein Daemon");
+            Oeffne(f.Dir1, QStringLiteral("verweis"));
+            b[QStringLiteral("meldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
+            lauf.meldungen.meldungen.clear();
+            b[QStringLiteral("lokal")] = QString::number(Oeffne(f.Dir1, QStringLiteral("routen")));
+            b[QStringLiteral("lokalDir1")] = f.Dir1->path();
+            b[QStringLiteral("lokalMeldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
+            fuse.Fortsetzen();
+            WarteBis([] { return !ArbeitLiegtZurueck(); });
+            return AlsText(b);
+        },
+        30000));
+    fuse.Fortsetzen();
+    ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf das Laufwerk";
+    EXPECT_EQ(bericht[QStringLiteral("meldungen")],
+              QStringLiteral("Das Laufwerk „%1“ antwortet nicht.").arg(netz));
+    EXPECT_LT(bericht[QStringLiteral("lokal")].toInt(), 1000);
+    EXPECT_EQ(bericht[QStringLiteral("lokalDir1")], Pfad(QStringLiteral("routen")));
+    EXPECT_EQ(bericht[QStringLiteral("lokalMeldungen")], QString());
+}
+
 // Keys typed while a drive takes a moment to answer, before the pointer shows the wait, are
 // not lost: they act once the listing is there, as typed ahead.
 TEST_F(HaengendesLaufwerk, VorausGetippteTastenBleiben) {

@@ -6,11 +6,13 @@
 #include "Pfadtext.h"
 
 #include <algorithm>
+#include <climits>
 #include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -205,8 +207,66 @@ Abseitsausgang FuehreKurzAbseitsAus(std::function<void()> arbeit, const QStringL
                    [hoechstens](const auto& endeNach) { return endeNach(hoechstens); }, {});
 }
 
+namespace {
+
+// `pfad` with the symbolic links on its way followed, as far as the drives they lie on answer
+// within a glance; the rest as written. Only the links themselves are read, never what they
+// lead to: the walk stops at the first name on a drive that does not answer.
+QByteArray WegUeberVerknuepfungen(const QByteArray& pfad) {
+    struct Weg {
+        std::mutex sperre;
+        std::condition_variable geendet;
+        QByteArray stand;
+        bool beendet = false;
+    };
+    auto weg = std::make_shared<Weg>();
+    weg->stand = pfad;
+    const bool gestartet = StarteLosgeloest([weg, pfad] {
+        QList<QByteArray> rest = pfad.split('/');
+        rest.removeAll(QByteArray());
+        QByteArray gegangen; // the part followed so far, without "/" at its end
+        int verknuepfungen = 0;
+        while (!rest.isEmpty()) {
+            const QByteArray teil = rest.takeFirst();
+            if (teil == ".")
+                continue;
+            if (teil == "..") {
+                gegangen.truncate(std::max<qsizetype>(gegangen.lastIndexOf('/'), 0));
+            } else {
+                const QByteArray naechster = gegangen + '/' + teil;
+                char ziel[PATH_MAX];
+                const ssize_t laenge = ::readlink(naechster.constData(), ziel, sizeof ziel);
+                if (laenge > 0 && static_cast<std::size_t>(laenge) < sizeof ziel &&
+                    ++verknuepfungen <= 40) {
+                    const QByteArray wohin(ziel, laenge);
+                    if (wohin.startsWith('/'))
+                        gegangen.clear();
+                    QList<QByteArray> teile = wohin.split('/');
+                    teile.removeAll(QByteArray());
+                    rest = teile + rest;
+                } else {
+                    gegangen = naechster;
+                }
+            }
+            const std::lock_guard sperre(weg->sperre);
+            weg->stand = gegangen + '/' + rest.join('/');
+        }
+        const std::lock_guard sperre(weg->sperre);
+        weg->stand = gegangen.isEmpty() ? QByteArray("/") : gegangen;
+        weg->beendet = true;
+        weg->geendet.notify_all();
+    });
+    if (!gestartet)
+        return pfad;
+    std::unique_lock sperre(weg->sperre);
+    weg->geendet.wait_for(sperre, Umschau, [&] { return weg->beendet; });
+    return weg->stand;
+}
+
+} // namespace
+
 QString LaufwerkVon(const QString& pfad) {
-    const QByteArray bytes = PfadBytes(pfad);
+    const QByteArray bytes = WegUeberVerknuepfungen(PfadBytes(pfad));
     QByteArray bestes = "/";
     for (const Einhaengeort& ort : EinhaengeorteDiesesProzesses()) {
         const QByteArray& punkt = ort.punkt;

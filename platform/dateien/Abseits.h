@@ -57,7 +57,8 @@ Abseitsausgang FuehreKurzAbseitsAus(std::function<void()> arbeit, const QStringL
 // The calling thread's Frist; Antwortfrist for threads without a Wartestelle.
 std::chrono::milliseconds AktuelleFrist();
 
-// The drive (mount point) that holds `pfad`, by the mount table's names; "/" at least.
+// The drive (mount point) that holds `pfad`, by the mount table's names; "/" at least. The
+// symbolic links on the way count where they lead, as far as their drives answer a glance.
 QString LaufwerkVon(const QString& pfad);
 
 // True while work left behind on some drive has not ended.

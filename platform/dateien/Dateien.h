@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 // Which file stands at a path: its device and inode number. Empty for none: no file has the
@@ -62,6 +63,10 @@ public:
     // later call. After a failure the target is unchanged, unless Kopie names where the
     // complete new content lies.
     virtual Dateifehler Uebernehmen(const Dateikennung& ersetzbar) = 0;
+    // Uebernehmen asks `weiter` right before it puts anything at or beside the target; if it
+    // says no, Uebernehmen gives up with ECANCELED and the target stays as it was. For a run
+    // that was cancelled while one of its calls hung, and goes on alone once that returns.
+    virtual void Vorbehalt(std::function<bool()> /*weiter*/) {}
     // After Uebernehmen found a file at the target: which file that was.
     virtual Dateikennung Vorgefunden() const { return {}; }
     // Called with true before the run waits for an answer, with false after: meanwhile the

@@ -111,6 +111,8 @@ Dateifehler PosixAusgabe::Uebernehmen(const Dateikennung& ersetzbar) {
     if (Dateifehler fehler = Ansehen(alt, frei))
         return fehler;
     if (frei) {
+        if (!Weiter())
+            return Fehlschlag(Schritt::Benennen, ECANCELED, name_);
         // A new file keeps what it was created with, as any file created there.
         const int fehler = Platziere(name_);
         if (fehler == 0) {
@@ -189,6 +191,8 @@ Dateifehler PosixAusgabe::BenenneUeber(const struct stat& alt) {
             return Fehlschlag(Schritt::Benennen, fehler, temporaer);
         }
     }
+    if (!Weiter())
+        return Fehlschlag(Schritt::Benennen, ECANCELED, name_);
     if (::renameat(verzeichnis_.Nummer(), temporaer_.constData(), verzeichnis_.Nummer(),
                    name_.constData()) != 0)
         return Fehlschlag(Schritt::Benennen, errno, name_);
@@ -239,6 +243,8 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
     if (Unterbrechungsfrei([&] { return ::fsync(fd_.Nummer()); }) != 0)
         return Fehlschlag(Schritt::Sichern, errno, Eigenname());
 
+    if (!Weiter())
+        return Fehlschlag(Schritt::Benennen, ECANCELED, name_);
     QByteArray kopie;
     int fehler = EEXIST;
     for (int nummer = 1; nummer < 100 && fehler == EEXIST; ++nummer) {
@@ -251,17 +257,24 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
     if (Unterbrechungsfrei([&] { return ::fsync(verzeichnis_.Nummer()); }) != 0)
         return Fehlschlag(Schritt::Sichern, errno, kopie);
 
+    // Only the copy this run made goes: a file that another program put at its name stays.
+    const auto entferneKopie = [&] {
+        struct stat eigen {};
+        struct stat dort {};
+        if (::fstat(fd_.Nummer(), &eigen) == 0 &&
+            ::fstatat(verzeichnis_.Nummer(), kopie.constData(), &dort, AT_SYMLINK_NOFOLLOW) == 0 &&
+            GleicheDatei(eigen, dort))
+            ::unlinkat(verzeichnis_.Nummer(), kopie.constData(), 0);
+        kopie_.clear();
+    };
+    if (!Weiter()) {
+        entferneKopie();
+        return Fehlschlag(Schritt::Benennen, ECANCELED, name_);
+    }
     if (fehler = UeberschreibeAmOrt(verzeichnis_.Nummer(), name_, alt, fd_.Nummer(), ziel_);
         fehler != 0)
         return Fehlschlag(Schritt::Ueberschreiben, fehler, name_);
-    // Only the copy this run made goes: a file that another program put at its name stays.
-    struct stat eigen {};
-    struct stat dort {};
-    if (::fstat(fd_.Nummer(), &eigen) == 0 &&
-        ::fstatat(verzeichnis_.Nummer(), kopie.constData(), &dort, AT_SYMLINK_NOFOLLOW) == 0 &&
-        GleicheDatei(eigen, dort))
-        ::unlinkat(verzeichnis_.Nummer(), kopie.constData(), 0);
-    kopie_.clear();
+    entferneKopie();
     Fertig();
     return {};
 }

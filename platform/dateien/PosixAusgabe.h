@@ -12,6 +12,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
 // The output is written to a file without a name in the target's directory (where the file
@@ -34,6 +35,7 @@ public:
 
     Dateifehler Schreibe(const char* daten, std::size_t laenge) override;
     Dateifehler Uebernehmen(const Dateikennung& ersetzbar) override;
+    void Vorbehalt(std::function<bool()> weiter) override { weiter_ = std::move(weiter); }
     Dateikennung Vorgefunden() const override { return vorgefunden_; }
     void Wartet(bool wartet) override;
     QString Kopie() const override { return kopie_; }
@@ -47,6 +49,8 @@ private:
     Dateifehler SchreibeAnOrt(const struct stat& alt);
     Dateifehler UeberschreibeMitKopie(const struct stat& alt);
     void Fertig();
+    // False if the output is no longer to be put in place (Vorbehalt).
+    bool Weiter() const { return !weiter_ || weiter_(); }
     // The name the file being written has now: its temporary name, or the target's.
     const QByteArray& Eigenname() const { return temporaer_.isEmpty() ? name_ : temporaer_; }
 
@@ -62,6 +66,7 @@ private:
     QString fruehereKopie_;
     Zielstand ziel_ = Zielstand::Unveraendert;
     Dateikennung vorgefunden_;
+    std::function<bool()> weiter_;
     // While the run waits: renews the temporary file's time every Lebenszeichen.
     std::thread lebenszeichen_;
     std::mutex warteschutz_;

@@ -1,0 +1,152 @@
+// A conversion run apart from the waiting thread: "Abbrechen" while its drive does not
+// answer leaves it behind, and when the drive answers again it puts nothing in place.
+#include "Dateihilfen.h"
+#include "Systemeingriff.h"
+
+#include "Abseits.h"
+#include "Konvertierungsfaden.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits as the window does, without a window: the work runs apart, `takt` is called every few
+// milliseconds, and without it the wait is given up after the deadline. Installed for the
+// thread that makes it, for its lifetime.
+class Pruefstelle final : public Wartestelle {
+public:
+    Pruefstelle() : vorige_(SetzeWartestelle(this)) {}
+    ~Pruefstelle() override { SetzeWartestelle(vorige_); }
+    Pruefstelle(const Pruefstelle&) = delete;
+    Pruefstelle& operator=(const Pruefstelle&) = delete;
+
+    bool Warte(const std::function<bool(std::chrono::milliseconds)>& endeNach,
+               const std::function<bool()>& takt) override {
+        const auto bis = std::chrono::steady_clock::now() + Frist();
+        while (!endeNach(5ms)) {
+            if (takt ? !takt() : std::chrono::steady_clock::now() >= bis)
+                return false;
+        }
+        return true;
+    }
+    std::chrono::milliseconds Frist() const override { return 2000ms; }
+
+private:
+    Wartestelle* vorige_;
+};
+
+// A call of the file layer that does not return until it is let go, as on a drive whose server
+// went to sleep.
+struct Stillstand {
+    std::mutex sperre;
+    std::condition_variable los;
+    bool erreicht = false;
+    bool frei = false;
+
+    void Warte() {
+        std::unique_lock schutz(sperre);
+        erreicht = true;
+        los.wait(schutz, [this] { return frei; });
+    }
+    bool Erreicht() {
+        const std::lock_guard schutz(sperre);
+        return erreicht;
+    }
+    void Gib() {
+        {
+            const std::lock_guard schutz(sperre);
+            frei = true;
+        }
+        los.notify_all();
+    }
+};
+
+// The user presses "Abbrechen" once the conversion hangs.
+class AbbruchBeiStillstand final : public Fortschrittsanzeige {
+public:
+    explicit AbbruchBeiStillstand(Stillstand& stillstand) : stillstand_(stillstand) {}
+    bool Melde(std::uint64_t, std::uint64_t) override { return !stillstand_.Erreicht(); }
+    void Schliesse() override {}
+
+private:
+    Stillstand& stillstand_;
+};
+
+bool WarteAufZurueckgelassene() {
+    const auto bis = std::chrono::steady_clock::now() + 10s;
+    while (!ZurueckgelasseneKonvertierung().isEmpty()) {
+        if (std::chrono::steady_clock::now() >= bis)
+            return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+// The drive stops answering after the last piece was written, while the output is made
+// ready to be put in place: "Abbrechen" then leaves the run behind without a message, and
+// when the drive answers again the run puts nothing in place: a file at the output stays
+// as it was (replaced by a rename or rewritten in place), a new one does not appear, and
+// nothing is left beside it.
+TEST_F(Ersetzen, AbgebrochenerLaufSetztNachDemStillstandNichtsAn) {
+    struct Fall {
+        const char* name;
+        bool alt;          // a file stands at the output
+        bool links;        // it has a second name, so that it is rewritten in place
+        const char* haelt; // the call that does not return
+    };
+    // A new file is flushed first; a file at the output is asked about, and the new one then
+    // gets the old one's mode.
+    const Fall faelle[] = {
+        {"neue Datei", false, false, "fdatasync"},
+        {"ersetzt", true, false, "fchmod"},
+        {"an Ort und Stelle", true, true, "fchmod"},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.name);
+        const QString verzeichnis = Pfad(QString::fromLatin1(fall.name));
+        ASSERT_TRUE(QDir().mkpath(verzeichnis));
+        const QString aus = verzeichnis + QStringLiteral("/aus.rte");
+        QStringList vorher;
+        if (fall.alt) {
+            SchreibeDatei(aus, "alt");
+            vorher << QStringLiteral("aus.rte");
+        }
+        if (fall.links) {
+            ASSERT_EQ(::link(Pfadbytes(aus).constData(),
+                             Pfadbytes(verzeichnis + QStringLiteral("/zweiter.rte")).constData()),
+                      0);
+            vorher << QStringLiteral("zweiter.rte");
+        }
+        meldungen.meldungen.clear();
+        meldungen.antworten = {AntwortJa};
+        Stillstand stillstand;
+        const eingriff::Ende ende;
+        eingriff::Halte(fall.haelt, 1, [&] { stillstand.Warte(); });
+        AbbruchBeiStillstand anzeige(stillstand);
+        {
+            const Pruefstelle stelle;
+            Starte(aus, &anzeige);
+        }
+        EXPECT_TRUE(stillstand.Erreicht());
+        EXPECT_FALSE(ZurueckgelasseneKonvertierung().isEmpty()) << "der Lauf hing nicht";
+        EXPECT_EQ(meldungen.meldungen.size(), fall.alt ? 1u : 0u) << "nur die Frage";
+        stillstand.Gib();
+        ASSERT_TRUE(WarteAufZurueckgelassene());
+        eingriff::halt = nullptr;
+        if (fall.alt) {
+            EXPECT_EQ(Lies(aus), "alt");
+        }
+        EXPECT_EQ(Eintraege(verzeichnis), vorher);
+    }
+}
+
+} // namespace
