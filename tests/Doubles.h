@@ -2,6 +2,7 @@
 // memory, and a file system that records its calls and can be made to fail.
 #pragma once
 
+#include "Abseits.h"
 #include "Dateien.h"
 #include "Meldungen.h"
 #include "PosixDateisystem.h"
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -233,4 +235,31 @@ private:
 
     PosixDateisystem echt_;
     std::shared_ptr<Tor> tor_ = std::make_shared<Tor>();
+};
+
+// Waits as the window does, without a window: the work runs apart, `takt` is called every few
+// milliseconds, and without it the wait is given up after the deadline. Installed for the
+// thread that makes it, for its lifetime.
+class Pruefstelle final : public Wartestelle {
+public:
+    explicit Pruefstelle(std::chrono::milliseconds frist = std::chrono::milliseconds(2000))
+        : frist_(frist), vorige_(SetzeWartestelle(this)) {}
+    ~Pruefstelle() override { SetzeWartestelle(vorige_); }
+    Pruefstelle(const Pruefstelle&) = delete;
+    Pruefstelle& operator=(const Pruefstelle&) = delete;
+
+    bool Warte(const std::function<bool(std::chrono::milliseconds)>& endeNach,
+               const std::function<bool()>& takt) override {
+        const auto bis = std::chrono::steady_clock::now() + Frist();
+        while (!endeNach(std::chrono::milliseconds(5))) {
+            if (takt ? !takt() : std::chrono::steady_clock::now() >= bis)
+                return false;
+        }
+        return true;
+    }
+    std::chrono::milliseconds Frist() const override { return frist_; }
+
+private:
+    std::chrono::milliseconds frist_;
+    Wartestelle* vorige_;
 };

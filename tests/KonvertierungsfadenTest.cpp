@@ -19,31 +19,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Waits as the window does, without a window: the work runs apart, `takt` is called every few
-// milliseconds, and without it the wait is given up after the deadline. Installed for the
-// thread that makes it, for its lifetime.
-class Pruefstelle final : public Wartestelle {
-public:
-    Pruefstelle() : vorige_(SetzeWartestelle(this)) {}
-    ~Pruefstelle() override { SetzeWartestelle(vorige_); }
-    Pruefstelle(const Pruefstelle&) = delete;
-    Pruefstelle& operator=(const Pruefstelle&) = delete;
-
-    bool Warte(const std::function<bool(std::chrono::milliseconds)>& endeNach,
-               const std::function<bool()>& takt) override {
-        const auto bis = std::chrono::steady_clock::now() + Frist();
-        while (!endeNach(5ms)) {
-            if (takt ? !takt() : std::chrono::steady_clock::now() >= bis)
-                return false;
-        }
-        return true;
-    }
-    std::chrono::milliseconds Frist() const override { return 2000ms; }
-
-private:
-    Wartestelle* vorige_;
-};
-
 // A call of the file layer that does not return until it is let go, as on a drive whose server
 // went to sleep.
 struct Stillstand {

@@ -140,11 +140,12 @@ std::chrono::milliseconds AktuelleFrist() {
 namespace {
 
 // Runs `arbeit` on a thread of its own and waits for it with `warte`, which gets how to wait
-// for its end; true if it ended. The shared part of FuehreAbseitsAus and FuehreKurzAbseitsAus.
+// for its end; true if it ended. Work given up counts as left behind if `zuruecklassen`. The
+// shared part of FuehreAbseitsAus and FuehreKurzAbseitsAus.
 Abseitsausgang
 Abseits(std::function<void()> arbeit, const QStringList& orte,
         const std::function<bool(const std::function<bool(std::chrono::milliseconds)>&)>& warte,
-        const std::function<QStringList()>& haengtAn) {
+        const std::function<QStringList()>& haengtAn, bool zuruecklassen) {
     QStringList haengend;
     for (const QString& ort : orte) {
         if (const QString laufwerk = HaengendesLaufwerk(ort);
@@ -178,6 +179,9 @@ Abseits(std::function<void()> arbeit, const QStringList& orte,
         if (const QString laufwerk = LaufwerkVon(ort); !laufwerke.contains(laufwerk))
             laufwerke.append(laufwerk);
     }
+    if (!zuruecklassen)
+        return endeNach(std::chrono::milliseconds(0)) ? Abseitsausgang{}
+                                                      : Abseitsausgang{false, laufwerke};
     if (!Zuruecklassen(*auftrag, laufwerke))
         return {}; // it ended after all, just as it was given up
     return {false, laufwerke};
@@ -194,7 +198,8 @@ Abseitsausgang FuehreAbseitsAus(std::function<void()> arbeit, const QStringList&
     }
     return Abseits(
         std::move(arbeit), orte,
-        [&takt](const auto& endeNach) { return wartestelle->Warte(endeNach, takt); }, haengtAn);
+        [&takt](const auto& endeNach) { return wartestelle->Warte(endeNach, takt); }, haengtAn,
+        true);
 }
 
 Abseitsausgang FuehreKurzAbseitsAus(std::function<void()> arbeit, const QStringList& orte,
@@ -203,8 +208,9 @@ Abseitsausgang FuehreKurzAbseitsAus(std::function<void()> arbeit, const QStringL
         arbeit();
         return {};
     }
-    return Abseits(std::move(arbeit), orte,
-                   [hoechstens](const auto& endeNach) { return endeNach(hoechstens); }, {});
+    return Abseits(
+        std::move(arbeit), orte,
+        [hoechstens](const auto& endeNach) { return endeNach(hoechstens); }, {}, false);
 }
 
 namespace {

@@ -50,7 +50,8 @@ Abseitsausgang FuehreAbseitsAus(std::function<void()> arbeit, const QStringList&
 
 // As FuehreAbseitsAus without `takt`, but waits at most `hoechstens`, and without the
 // Wartestelle: no events are handled meanwhile (for checks inside a drag and drop, which must
-// not run an event loop of their own).
+// not run an event loop of their own). A drive merely slow for so short a wait does not
+// count as not answering: work given up here is not left behind on it.
 Abseitsausgang FuehreKurzAbseitsAus(std::function<void()> arbeit, const QStringList& orte,
                                     std::chrono::milliseconds hoechstens);
 
