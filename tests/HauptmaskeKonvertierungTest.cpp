@@ -226,6 +226,33 @@ private slots:
         QVERIFY(f.findChild<QProgressDialog*>() == nullptr);
     }
 
+    // Ende and closing the window in the moment before the progress shows do not cut a
+    // conversion off: it completes, and only then does Ende act, as typed ahead.
+    void endeWartetAufDenLauf() {
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("x.rte")));
+        QVERIFY(Doppelklick(f_->Dir2, QStringLiteral("unter")));
+        dateien_.Schliesse();
+        int endeImLauf = -1;
+        bool offenImLauf = false;
+        QTimer::singleShot(50, this, [&] {
+            QTest::mouseClick(f_->Command1, Qt::LeftButton);
+            f_->close();
+            QTimer::singleShot(50, this, [&] {
+                endeImLauf = ende_.aufrufe;
+                offenImLauf = f_->isVisible();
+                dateien_.Oeffne();
+            });
+        });
+        QTest::mouseClick(f_->Command2, Qt::LeftButton);
+        QCOMPARE(endeImLauf, 0);
+        QVERIFY(offenImLauf);
+        QCOMPARE(meldungen_.meldungen.size(), 1u);
+        QCOMPARE(meldungen_.meldungen[0].prompt, QStringLiteral("Konvertierung beendet"));
+        QCOMPARE(Lies(Routen() + QStringLiteral("/unter/x.rte")),
+                 Testdatei(QStringLiteral("kelro5-cp1252.kelro6")));
+        QTRY_COMPARE(ende_.aufrufe, 1);
+    }
+
     // Escape, and closing the dialog's window, act as "Abbrechen": the run stops, the old
     // output stays, nothing else is left and no closing message follows.
     void escapeUndSchliessenBrechenAb() {

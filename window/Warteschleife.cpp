@@ -100,9 +100,13 @@ bool Warteschleife::Warte(const std::function<bool(std::chrono::milliseconds)>& 
     });
     if (wartend_++ == 0)
         qApp->installEventFilter(this);
+    if (takt)
+        ++laeufe_;
     puls.start();
     schleife.exec();
     puls.stop();
+    if (takt)
+        --laeufe_;
     if (--wartend_ == 0) {
         qApp->removeEventFilter(this);
         // What was typed ahead goes where it was meant to, in order, before anything newer.
@@ -121,8 +125,14 @@ bool Warteschleife::Warte(const std::function<bool(std::chrono::milliseconds)>& 
 bool Warteschleife::eventFilter(QObject* objekt, QEvent* ereignis) {
     // Closing the window while it waits ends the program, as Ende does: nothing it waits for
     // holds it.
-    if (ereignis->type() == QEvent::Close && objekt == fenster_ && beenden_) {
-        beenden_();
+    // A conversion under way is not cut off: its dialog's "Abbrechen" ends it first.
+    if (ereignis->type() == QEvent::Close && objekt == fenster_) {
+        if (laeufe_ > 0) {
+            ereignis->ignore();
+            return true;
+        }
+        if (beenden_)
+            beenden_();
         return QObject::eventFilter(objekt, ereignis);
     }
     if (!IstEingabe(ereignis->type()) || !objekt->isWidgetType())
@@ -130,7 +140,7 @@ bool Warteschleife::eventFilter(QObject* objekt, QEvent* ereignis) {
     auto* ziel = static_cast<QWidget*>(objekt);
     // Other windows (the progress dialog, a question) take input as ever; of the window, Ende,
     // and Tab on the way to it.
-    if (ziel->window() != fenster_ || ziel == notausgang_ || IstTab(ereignis))
+    if (ziel->window() != fenster_ || (ziel == notausgang_ && laeufe_ == 0) || IstTab(ereignis))
         return QObject::eventFilter(objekt, ereignis);
     switch (ereignis->type()) {
     case QEvent::DragEnter:

@@ -17,10 +17,11 @@ class QWidget;
 // While the window's thread waits for work that runs apart, the window goes on painting and
 // moving, but its controls take no input: only `notausgang` (Ende) and Tab on the way to it,
 // closing the window, which ends the program at once through `beenden`, and other windows
-// (the progress dialog, questions) do. After `zeigerNach` the mouse pointer shows that the
-// program is busy. Keys and clicks that come before that are handed on once the wait is
-// over, as typed ahead; those that come later are dropped, and drags are refused. Installed
-// for the thread that makes it, for its lifetime.
+// (the progress dialog, questions) do. While a conversion runs (a wait with a takt), Ende
+// and closing wait too: its progress dialog's "Abbrechen" ends it first. After `zeigerNach` the
+// mouse pointer shows that the program is busy. Keys and clicks that come before that are handed on
+// once the wait is over, as typed ahead; those that come later are dropped, and drags are refused.
+// Installed for the thread that makes it, for its lifetime.
 class Warteschleife final : public QObject, public Wartestelle {
     Q_OBJECT
 public:
@@ -48,6 +49,7 @@ private:
     std::function<void()> beenden_;
     Wartestelle* vorige_; // the thread's Wartestelle before this one
     int wartend_ = 0;     // waits under way (a question during a wait may start another)
+    int laeufe_ = 0;      // of them, waits for a conversion (with a takt)
     // Input held back in the waits under way, and whether the pointer has shown the wait.
     struct Vorgemerkt {
         QPointer<QObject> ziel;
