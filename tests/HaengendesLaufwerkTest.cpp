@@ -253,6 +253,51 @@ TEST_F(HaengendesLaufwerk, VerknuepfungNenntDasLaufwerkDahinter) {
     EXPECT_EQ(bericht[QStringLiteral("lokalMeldungen")], QString());
 }
 
+// A link into the drive that does not answer, in a directory elsewhere: the reading of that
+// directory names the drive behind the link, and once that is known, the directory is read
+// without following the link (it shows neither as a file nor as a directory).
+TEST_F(HaengendesLaufwerk, VerknuepfungImVerzeichnisHaeltEsNichtAuf) {
+    ASSERT_NO_FATAL_FAILURE(HaengeEin());
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    ASSERT_TRUE(QFile::link(netz, Pfad(QStringLiteral("routen/nas"))));
+    ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("routen/lokal"))));
+    const QString wurzel = tmp.path();
+    const Bericht bericht = AlsBericht(ImKindMitFrist(
+        [&] {
+            Fensterlauf lauf(wurzel);
+            Hauptmaske& f = *lauf.fenster;
+            Bericht b;
+            if (!fuse.Anhalten())
+                return QByteArray("kein Daemon");
+            b[QStringLiteral("erstens")] =
+                QString::number(Oeffne(f.Dir1, QStringLiteral("routen")));
+            b[QStringLiteral("meldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
+            lauf.meldungen.meldungen.clear();
+            b[QStringLiteral("zweitens")] =
+                QString::number(Oeffne(f.Dir1, QStringLiteral("routen")));
+            b[QStringLiteral("dir1")] = f.Dir1->path();
+            b[QStringLiteral("file1")] = Zeilen(f.File1).join(QLatin1Char('|'));
+            b[QStringLiteral("unterverzeichnisse")] = Zeilen(f.Dir1).mid(4).join(QLatin1Char('|'));
+            b[QStringLiteral("meldungenZweitens")] = lauf.Meldungen().join(QLatin1Char('|'));
+            fuse.Fortsetzen();
+            WarteBis([] { return !ArbeitLiegtZurueck(); });
+            return AlsText(b);
+        },
+        30000));
+    fuse.Fortsetzen();
+    ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf das Laufwerk";
+    EXPECT_GE(bericht[QStringLiteral("erstens")].toInt(), Frist);
+    EXPECT_EQ(bericht[QStringLiteral("meldungen")],
+              QStringLiteral("Das Laufwerk „%1“ antwortet nicht.").arg(netz));
+    EXPECT_LT(bericht[QStringLiteral("zweitens")].toInt(), 1000);
+    EXPECT_EQ(bericht[QStringLiteral("dir1")], Pfad(QStringLiteral("routen")));
+    EXPECT_EQ(bericht[QStringLiteral("file1")], QStringLiteral("x.rte"));
+    EXPECT_TRUE(bericht[QStringLiteral("unterverzeichnisse")].endsWith(QStringLiteral("lokal")))
+        << bericht[QStringLiteral("unterverzeichnisse")].toStdString();
+    EXPECT_EQ(bericht[QStringLiteral("meldungenZweitens")], QString());
+}
+
 // Keys typed while a drive takes a moment to answer, before the pointer shows the wait, are
 // not lost: they act once the listing is there, as typed ahead.
 TEST_F(HaengendesLaufwerk, VorausGetippteTastenBleiben) {

@@ -289,3 +289,7 @@ bool ArbeitLiegtZurueck() {
     const std::lock_guard sperre(liste.sperre);
     return !liste.laufwerke.empty();
 }
+
+bool AufHaengendemLaufwerk(const QString& pfad) {
+    return !HaengendesLaufwerk(pfad).isEmpty();
+}

@@ -64,3 +64,6 @@ QString LaufwerkVon(const QString& pfad);
 
 // True while work left behind on some drive has not ended.
 bool ArbeitLiegtZurueck();
+
+// True if `pfad` lies, by its text, on a drive with work left behind on it.
+bool AufHaengendemLaufwerk(const QString& pfad);

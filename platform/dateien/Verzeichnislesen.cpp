@@ -12,12 +12,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstddef>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -70,23 +73,60 @@ Lesungszeiger* Finde(Lesungen& lesungen, const QString& pfad) {
 // The kind of entry `eintrag` is, following a symbolic link (and asking the file system where
 // the directory does not say): DT_REG, DT_DIR, or DT_UNKNOWN for anything else, a link that
 // leads nowhere or in a loop included.
-unsigned char Art(int fd, const dirent& eintrag) {
+// Where a reading stands: the link it follows now, if any, so that a drive behind the link
+// that does not answer is named, not the directory's own.
+struct Stelle {
+    std::mutex sperre;
+    QByteArray folgt; // the path of the link, or empty
+
+    void Setze(QByteArray pfad) {
+        const std::lock_guard schutz(sperre);
+        folgt = std::move(pfad);
+    }
+    QByteArray Folgt() {
+        const std::lock_guard schutz(sperre);
+        return folgt;
+    }
+};
+
+// The kind of entry `eintrag` of the directory `verzeichnis` (open as `fd`) is, following a
+// symbolic link (and asking the file system where the directory does not say): DT_REG,
+// DT_DIR, or DT_UNKNOWN for anything else, a link that leads nowhere or in a loop included,
+// and a link into a drive that does not answer (it is not followed, so that it does not hold
+// up the reading of a directory elsewhere).
+unsigned char Art(int fd, const QByteArray& verzeichnis, const dirent& eintrag, Stelle& stelle) {
     const unsigned char typ = eintrag.d_type;
     if (typ != DT_LNK && typ != DT_UNKNOWN)
         return typ;
+    const QByteArray pfad = verzeichnis + '/' + eintrag.d_name;
+    if (typ == DT_LNK && ArbeitLiegtZurueck()) {
+        char ziel[PATH_MAX];
+        const ssize_t laenge = ::readlinkat(fd, eintrag.d_name, ziel, sizeof ziel);
+        if (laenge > 0 && static_cast<std::size_t>(laenge) < sizeof ziel) {
+            const QByteArray wohin(ziel, laenge);
+            const QByteArray absolut = wohin.startsWith('/') ? wohin : verzeichnis + '/' + wohin;
+            if (AufHaengendemLaufwerk(PfadText(absolut)))
+                return DT_UNKNOWN;
+        }
+    }
+    stelle.Setze(pfad);
     struct stat st {};
-    if (::fstatat(fd, eintrag.d_name, &st, 0) != 0)
+    const int ergebnis = ::fstatat(fd, eintrag.d_name, &st, 0);
+    stelle.Setze({});
+    if (ergebnis != 0)
         return DT_UNKNOWN;
     return S_ISREG(st.st_mode) ? DT_REG : S_ISDIR(st.st_mode) ? DT_DIR : DT_UNKNOWN;
 }
 
-// Reads `pfad` into `lesung`. Returns 0 or an errno value.
-int Lies(const QString& pfad, Lesung& lesung) {
+// Reads `pfad` into `lesung`, telling `stelle` where it stands. Returns 0 or an errno value.
+int Lies(const QString& pfad, Lesung& lesung, Stelle& stelle) {
+    const QByteArray bytes = PfadBytes(pfad);
     const Verzeichnisstrom verzeichnis =
-        AlsVerzeichnisstrom(Oeffne(AT_FDCWD, PfadBytes(pfad).constData(), O_RDONLY | O_DIRECTORY));
+        AlsVerzeichnisstrom(Oeffne(AT_FDCWD, bytes.constData(), O_RDONLY | O_DIRECTORY));
     if (!verzeichnis)
         return errno;
     const int fd = ::dirfd(verzeichnis.get());
+    const QByteArray basis = bytes == "/" ? QByteArray() : bytes;
     // readdir() tells its end from a failure by errno only, and a failed fstatat() of the
     // entry before leaves errno set: it is cleared before every call.
     for (;;) {
@@ -96,7 +136,7 @@ int Lies(const QString& pfad, Lesung& lesung) {
             break;
         if (eintrag->d_name[0] == '.')
             continue;
-        const unsigned char typ = Art(fd, *eintrag);
+        const unsigned char typ = Art(fd, basis, *eintrag, stelle);
         if (typ == DT_REG)
             lesung.dateien.Haenge(eintrag->d_name);
         else if (typ == DT_DIR)
@@ -123,8 +163,13 @@ int LesungVon(const QString& pfad, Lesungszeiger& lesung, QString& laufwerk) {
     // The reading runs apart: a drive that stops answering holds up that reading only. It
     // owns what it fills, and the result, until it ends.
     auto fehler = std::make_shared<int>(0);
-    const Abseitsausgang ausgang =
-        FuehreAbseitsAus([neu, fehler, pfad] { *fehler = Lies(pfad, *neu); }, {pfad});
+    auto stelle = std::make_shared<Stelle>();
+    const Abseitsausgang ausgang = FuehreAbseitsAus(
+        [neu, fehler, stelle, pfad] { *fehler = Lies(pfad, *neu, *stelle); }, {pfad}, {},
+        [stelle, pfad] {
+            const QByteArray folgt = stelle->Folgt();
+            return QStringList{folgt.isEmpty() ? pfad : PfadText(folgt)};
+        });
     if (!ausgang.beendet) {
         laufwerk = ausgang.laufwerke.value(0);
         return Haengt;
