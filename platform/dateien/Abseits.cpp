@@ -88,7 +88,7 @@ void Beende(Auftrag& auftrag) {
 }
 
 // Of `orte`, those whose drives do not answer now: each is looked at on a thread of its own,
-// briefly. All of them if each answers (the work hangs all the same).
+// briefly. Empty if each answers.
 QStringList Antwortlose(const QStringList& orte) {
     if (orte.size() < 2)
         return orte;
@@ -120,7 +120,7 @@ QStringList Antwortlose(const QStringList& orte) {
         if (!blick->beantwortet[static_cast<std::size_t>(i)])
             stumm.append(orte.at(i));
     }
-    return stumm.isEmpty() ? orte : stumm;
+    return stumm;
 }
 
 } // namespace
@@ -174,8 +174,15 @@ Abseits(std::function<void()> arbeit, const QStringList& orte,
     };
     if (warte(endeNach))
         return {};
+    QStringList stumm = haengtAn ? haengtAn() : Antwortlose(orte);
+    if (stumm.isEmpty()) {
+        // Each drive answers a glance, yet the work hangs: all are named, none is held to be
+        // not answering, so that a drive that is fine is not shut off.
+        stumm = orte;
+        zuruecklassen = false;
+    }
     QStringList laufwerke;
-    for (const QString& ort : haengtAn ? haengtAn() : Antwortlose(orte)) {
+    for (const QString& ort : std::as_const(stumm)) {
         if (const QString laufwerk = LaufwerkVon(ort); !laufwerke.contains(laufwerk))
             laufwerke.append(laufwerk);
     }
