@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/wait.h>
 
 namespace {
@@ -134,6 +135,50 @@ void WaehleNetzAlsAusgabe(Hauptmaske& f, const QString& wurzel) {
     Doppelklick(f.File1, QStringLiteral("x.rte"));
     Oeffne(f.Dir2, QFileInfo(wurzel).fileName());
     Oeffne(f.Dir2, QStringLiteral("netz"));
+}
+
+// How a window run in a child ended: after how many milliseconds everything it had open was
+// closed (-1: not within 20 s), and its exit status (-1: none, it was killed).
+struct Ausgang {
+    qint64 weg = -1;
+    int status = -1;
+};
+
+// Runs the window with the real end in a child started in `start`, lets `beenden` act on it
+// 300 ms into `warten` (which waits on a drive), and watches the end from here.
+Ausgang BeendeImKind(const QString& start, const std::function<void(Hauptmaske&)>& beenden,
+                     const std::function<void(Hauptmaske&)>& warten) {
+    int rohr[2];
+    if (::pipe(rohr) != 0)
+        return {};
+    QElapsedTimer uhr;
+    uhr.start();
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        ::close(rohr[0]);
+        QtProgrammende echt;
+        Fensterlauf lauf(start, &echt);
+        QTimer::singleShot(300, [&] { beenden(*lauf.fenster); });
+        warten(*lauf.fenster);
+        ::_exit(3); // the wait ended by itself: the end did not end the program
+    }
+    ::close(rohr[1]);
+    Ausgang ausgang;
+    pollfd offen{rohr[0], POLLIN, 0};
+    char zeichen = 0;
+    if (kind > 0 && ::poll(&offen, 1, 20000) == 1 && ::read(rohr[0], &zeichen, 1) == 0)
+        ausgang.weg = uhr.elapsed();
+    ::close(rohr[0]);
+    int status = -1;
+    while (kind > 0 && ::waitpid(kind, &status, WNOHANG) == 0 && uhr.elapsed() < 30000)
+        ::usleep(10000);
+    if (kind > 0 && uhr.elapsed() >= 30000) {
+        ::kill(kind, SIGKILL);
+        ::waitpid(kind, &status, 0);
+        return ausgang;
+    }
+    ausgang.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return ausgang;
 }
 
 } // namespace
@@ -466,24 +511,13 @@ TEST_F(HaengendesLaufwerk, EndeBeendetSofort) {
         {"Fenster schließen", [](Hauptmaske& f) { f.close(); }},
     };
     for (const Fall& fall : faelle) {
-        QElapsedTimer uhr;
-        uhr.start();
-        const pid_t kind = ::fork();
-        if (kind == 0) {
-            QtProgrammende echt;
-            Fensterlauf lauf(wurzel, &echt);
-            QTimer::singleShot(300, [&] { fall.beenden(*lauf.fenster); });
-            Doppelklick(lauf.fenster->Dir1, QStringLiteral("netz"));
-            ::_exit(3); // the wait ended by itself: Ende did not end the program
-        }
-        ASSERT_GT(kind, 0);
-        int status = -1;
-        while (::waitpid(kind, &status, WNOHANG) == 0 && uhr.elapsed() < 20000)
-            ::usleep(10000);
-        if (uhr.elapsed() >= 20000)
-            ::kill(kind, SIGKILL);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << fall.name << ": " << status;
-        // The child waited only until Ende, far from the deadline (10 s by default).
-        EXPECT_LT(uhr.elapsed(), 5000) << fall.name;
+        const Ausgang ausgang = BeendeImKind(wurzel, fall.beenden, [](Hauptmaske& f) {
+            Doppelklick(f.Dir1, QStringLiteral("netz"));
+        });
+        EXPECT_EQ(ausgang.status, 0) << fall.name;
+        // Everything the program had open was closed long before the deadline (10 s by
+        // default): the window, and the pipe it shares with this test.
+        EXPECT_GE(ausgang.weg, 0) << fall.name;
+        EXPECT_LT(ausgang.weg, 5000) << fall.name;
     }
 }

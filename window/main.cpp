@@ -1,10 +1,9 @@
 // The program: shows the main window and runs until it is closed.
 #include "Anwendung.h"
 
-#include <QApplication>
+#include "Sofortende.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <QApplication>
 
 int main(int argc, char* argv[]) {
     if (!BildschirmVorhanden())
@@ -17,6 +16,5 @@ int main(int argc, char* argv[]) {
     const int status = anwendung.exec();
     // The window was closed: the program ends without taking Qt down, which may wait on a
     // display server or a drive that does not answer. Nothing is left to write.
-    std::fflush(nullptr);
-    std::_Exit(status);
+    BeendeSofort(status);
 }

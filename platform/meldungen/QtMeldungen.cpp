@@ -2,6 +2,7 @@
 #include "QtMeldungen.h"
 
 #include "Fokus.h"
+#include "Sofortende.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -82,6 +83,5 @@ int QtMeldungen::MsgBox(const QString& prompt, int stil, const QString& titel) {
 void QtProgrammende::End() {
     // At once, also while a drive holds up a reading or a display server the teardown: every
     // output is on the disk before its run says it ended, and nothing else is kept open.
-    std::fflush(nullptr);
-    std::_Exit(0);
+    BeendeSofort(0);
 }
