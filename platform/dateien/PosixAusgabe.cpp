@@ -15,6 +15,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 PosixAusgabe::PosixAusgabe(Deskriptor verzeichnis, Deskriptor fd, QByteArray temporaer,
@@ -189,9 +190,16 @@ Dateifehler PosixAusgabe::BenenneUeber(const struct stat& alt) {
             return Fehlschlag(Schritt::Benennen, fehler, temporaer);
         }
     }
-    if (::renameat(verzeichnis_.Nummer(), temporaer_.constData(), verzeichnis_.Nummer(),
-                   name_.constData()) != 0)
-        return Fehlschlag(Schritt::Benennen, errno, name_);
+    if (const int fehler =
+            Umbenannt(name_,
+                      [&] {
+                          return ::renameat(verzeichnis_.Nummer(), temporaer_.constData(),
+                                            verzeichnis_.Nummer(), name_.constData()) == 0
+                                     ? 0
+                                     : errno;
+                      });
+        fehler != 0)
+        return Fehlschlag(Schritt::Benennen, fehler, name_);
     Fertig();
     return {};
 }
@@ -200,12 +208,31 @@ Dateifehler PosixAusgabe::BenenneUeber(const struct stat& alt) {
 int PosixAusgabe::Platziere(const QByteArray& ziel) {
     if (temporaer_.isEmpty())
         return Benenne(fd_.Nummer(), verzeichnis_.Nummer(), ziel);
-    const int fehler = BenenneUm(verzeichnis_.Nummer(), temporaer_, ziel);
+    const int fehler =
+        Umbenannt(ziel, [&] { return BenenneUm(verzeichnis_.Nummer(), temporaer_, ziel); });
     if (fehler == 0) {
         wache::Vergiss();
         temporaer_.clear();
     }
     return fehler;
+}
+
+// Renames the file being written from its temporary name to `neu` by `umbenennen`, which
+// returns 0 or an errno value. An SMB server refuses to rename a file that is open without
+// leave to do so (smbnetfs passes that on as EBUSY): the file is then closed and renamed again,
+// and opened under the name it has now for what follows. Only a run killed in between leaves it
+// unlocked, and it is too young then for another run to take it for a leftover.
+int PosixAusgabe::Umbenannt(const QByteArray& neu, const std::function<int()>& umbenennen) {
+    const int fehler = umbenennen();
+    if (fehler != EBUSY)
+        return fehler;
+    fd_.Schliesse();
+    const int wieder = umbenennen();
+    fd_ = Oeffne(verzeichnis_.Nummer(), (wieder == 0 ? neu : temporaer_).constData(),
+                 O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (wieder != 0 && fd_.Offen())
+        ::flock(fd_.Nummer(), LOCK_EX | LOCK_NB);
+    return wieder;
 }
 
 // Writes the new content into the existing target. Until that is done, SIGTERM, SIGINT and

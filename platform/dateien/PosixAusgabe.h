@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -43,6 +44,7 @@ public:
 private:
     Dateifehler Ansehen(struct stat& alt, bool& frei) const;
     int Platziere(const QByteArray& ziel);
+    int Umbenannt(const QByteArray& neu, const std::function<int()>& umbenennen);
     Dateifehler BenenneUeber(const struct stat& alt);
     Dateifehler SchreibeAnOrt(const struct stat& alt);
     Dateifehler UeberschreibeMitKopie(const struct stat& alt);
