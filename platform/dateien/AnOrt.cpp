@@ -25,10 +25,13 @@ int Reserviere(int ziel, const struct stat& alt, off_t laenge) {
             : errno;
     if (fehler != EOPNOTSUPP && fehler != ENOSYS)
         return fehler;
-    // A file system that cannot reserve: at least enough room must be free now.
+    // A file system that cannot reserve: at least enough room must be free now. One that gives
+    // no size at all (smbnetfs: no blocks, none free) says nothing about its room.
     struct statvfs fs {};
     if (::fstatvfs(ziel, &fs) != 0)
         return errno;
+    if (fs.f_blocks == 0)
+        return 0;
     const auto belegt = static_cast<unsigned long long>(alt.st_blocks) * 512;
     const auto noetig = static_cast<unsigned long long>(laenge);
     const unsigned long long frei =
