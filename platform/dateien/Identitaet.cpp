@@ -10,13 +10,10 @@
 #include <QList>
 #include <QString>
 
-#include <climits>
-#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,57 +31,20 @@ struct Ort {
     const Einhaengeort* einhaengung = nullptr; // null if unknown
 };
 
-bool Unter(const QByteArray& pfad, const QByteArray& punkt) {
-    return punkt == "/" || pfad == punkt ||
-           (pfad.startsWith(punkt) && pfad.size() > punkt.size() && pfad[punkt.size()] == '/');
-}
-
-// The path the kernel gives the open file `fd`, or empty.
-QByteArray KernelPfad(int fd) {
-    const QByteArray verweis = "/proc/self/fd/" + QByteArray::number(fd);
-    QByteArray pfad(PATH_MAX, '\0');
-    const ssize_t n =
-        ::readlink(verweis.constData(), pfad.data(), static_cast<size_t>(pfad.size()));
-    if (n <= 0 || n >= pfad.size())
-        return {};
-    pfad.truncate(n);
-    return pfad.startsWith('/') ? pfad : QByteArray();
-}
-
-// The mount `ort` is on: by the mount's number, else the deepest mount of its device above
-// its path.
-const Einhaengeort* EinhaengungVon(const Ort& ort, const Einhaengeorte& orte) {
-    struct statx sx {};
-    if (::statx(ort.fd.Nummer(), "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &sx) == 0 &&
-        (sx.stx_mask & STATX_MNT_ID) != 0) {
-        for (const Einhaengeort& e : orte) {
-            if (static_cast<std::uint64_t>(e.id) == sx.stx_mnt_id)
-                return &e;
-        }
-    }
-    const Einhaengeort* tiefste = nullptr;
-    for (const Einhaengeort& e : orte) {
-        if (e.geraet == ort.st.st_dev && !ort.pfad.isEmpty() && Unter(ort.pfad, e.punkt) &&
-            (tiefste == nullptr || e.punkt.size() > tiefste->punkt.size()))
-            tiefste = &e;
-    }
-    return tiefste;
-}
-
 std::optional<Ort> OeffneOrt(const QByteArray& pfad, const Einhaengeorte& orte) {
     Ort ort;
     ort.fd = Oeffne(AT_FDCWD, pfad.constData(), O_PATH);
     if (!ort.fd.Offen() || ::fstat(ort.fd.Nummer(), &ort.st) != 0)
         return std::nullopt;
     ort.pfad = KernelPfad(ort.fd.Nummer());
-    ort.einhaengung = EinhaengungVon(ort, orte);
+    ort.einhaengung = EinhaengungVon(ort.fd.Nummer(), ort.st.st_dev, ort.pfad, orte);
     return ort;
 }
 
 // The part of `ort`'s path below its mount point, or the whole path if the mount is unknown.
 QByteArray UnterPunkt(const Ort& ort) {
     const Einhaengeort* e = ort.einhaengung;
-    if (e == nullptr || e->punkt == "/" || !Unter(ort.pfad, e->punkt))
+    if (e == nullptr || e->punkt == "/" || !LiegtUnter(ort.pfad, e->punkt))
         return ort.pfad;
     return ort.pfad.mid(e->punkt.size());
 }
@@ -195,7 +155,7 @@ Unten DarunterFuse(const Ort& ort) {
     if (e == nullptr || !IstFuse(*e))
         return {};
     const bool zeigt = ZeigtVerzeichnis(*e);
-    if (!e->quelle.startsWith('/') || ort.pfad.isEmpty() || !Unter(ort.pfad, e->punkt))
+    if (!e->quelle.startsWith('/') || ort.pfad.isEmpty() || !LiegtUnter(ort.pfad, e->punkt))
         return {std::nullopt, zeigt};
     struct stat quelle {};
     if (::stat(e->quelle.constData(), &quelle) != 0)
