@@ -97,8 +97,12 @@ int UeberschreibeAmOrt(int verzeichnis, const QByteArray& name, const struct sta
     struct stat neu {};
     if (::fstat(quelle, &neu) != 0)
         return errno;
-    Deskriptor ziel =
-        Oeffne(verzeichnis, name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    // For reading too where this process may: smbnetfs cuts a file opened for writing alone to
+    // its new length, but reports EIO.
+    constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    Deskriptor ziel = Oeffne(verzeichnis, name.constData(), O_RDWR | Flags);
+    if (!ziel.Offen() && errno == EACCES)
+        ziel = Oeffne(verzeichnis, name.constData(), O_WRONLY | Flags);
     if (!ziel.Offen())
         return errno;
     struct stat jetzt {};

@@ -6,6 +6,7 @@
 #include "Benennen.h"
 #include "Ersetzungsweg.h"
 #include "Metadaten.h"
+#include "Netzfreigaben.h"
 #include "Pfadtext.h"
 #include "Schreibschutz.h"
 #include "Signalwache.h"
@@ -143,6 +144,7 @@ Dateifehler PosixAusgabe::Uebernehmen(const Dateikennung& ersetzbar) {
 
     Ersetzungsbefund befund;
     befund.namen = alt.st_nlink;
+    befund.rechteBeimServer = rechteBeimServer_ = RechteBeimServer(verzeichnis_.Nummer());
     if (WaehleErsetzungsweg(befund).weg == Ersetzungsweg::Umbenennen)
         befund.besitzer = GibBesitzer(fd_.Nummer(), alt.st_uid, alt.st_gid);
     if (WaehleErsetzungsweg(befund).weg == Ersetzungsweg::Umbenennen)
@@ -254,8 +256,11 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
         besitzer || GibBesitzer(fd_.Nummer(), static_cast<uid_t>(-1), alt.st_gid) == 0;
     bool acl = false;
     // The copy beside the target goes without a security attribute this process may not give.
-    if (const Ursache ursache =
-            KopiereAttribute(verzeichnis_.Nummer(), name_, fd_.Nummer(), gruppe, &acl);
+    // On a share whose server keeps the file's rights the client can give the copy none of
+    // them (and smbnetfs loses its connection when asked to list them).
+    if (const Ursache ursache = rechteBeimServer_ ? Ursache()
+                                                  : KopiereAttribute(verzeichnis_.Nummer(), name_,
+                                                                     fd_.Nummer(), gruppe, &acl);
         ursache && ursache != NichtUebertragbar)
         return Fehlschlag(Schritt::Eigenschaften, ursache, Eigenname());
     // Without the owner or the group, no one gets more from the copy than from the old file.
@@ -281,13 +286,16 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
     if (fehler = UeberschreibeAmOrt(verzeichnis_.Nummer(), name_, alt, fd_.Nummer(), ziel_);
         fehler != 0)
         return Fehlschlag(Schritt::Ueberschreiben, fehler, name_);
-    // Only the copy this run made goes: a file that another program put at its name stays.
+    // Only the copy this run made goes: a file that another program put at its name stays. It
+    // is closed first: an SMB server does not remove a file that is open.
     struct stat eigen {};
     struct stat dort {};
     if (::fstat(fd_.Nummer(), &eigen) == 0 &&
         ::fstatat(verzeichnis_.Nummer(), kopie.constData(), &dort, AT_SYMLINK_NOFOLLOW) == 0 &&
-        GleicheDatei(eigen, dort))
+        GleicheDatei(eigen, dort)) {
+        fd_.Schliesse();
         ::unlinkat(verzeichnis_.Nummer(), kopie.constData(), 0);
+    }
     kopie_.clear();
     Fertig();
     return {};

@@ -70,6 +70,7 @@ private:
     std::condition_variable warteende_;
     bool wartet_ = false;
     bool uebernommen_ = false;
+    bool rechteBeimServer_ = false; // the target's share keeps rights the client cannot give
     bool gesichert_ = false;
     std::uint64_t geschrieben_ = 0;
     std::uint64_t angestossen_ = 0;
