@@ -4,6 +4,7 @@
 
 #include "Dateivergleich.h"
 #include "Einhaengeorte.h"
+#include "Netzfreigaben.h"
 #include "Pfadtext.h"
 #include "Systemaufrufe.h"
 
@@ -188,6 +189,57 @@ Unten DarunterSchicht(const Ort& ort) {
     return {std::nullopt, true};
 }
 
+bool Gleich(const Ort& a, const Ort& b, const Einhaengeorte& orte, int stufen);
+
+// True if the path `pfad` ends in the components `teil`, each spelled alike or, where its
+// directory does not list both spellings, equal but for case (a share may ignore case).
+bool EndetIn(const QByteArray& pfad, const QByteArray& teil) {
+    const QList<QByteArray> ganz = Teile(pfad);
+    const QList<QByteArray> ende = Teile(teil);
+    if (ende.isEmpty() || ende.size() > ganz.size())
+        return false;
+    const qsizetype ab = ganz.size() - ende.size();
+    QByteArray verzeichnis;
+    for (qsizetype i = 0; i < ab; ++i)
+        verzeichnis += '/' + ganz[i];
+    for (qsizetype i = 0; i < ende.size(); ++i) {
+        const QByteArray& hier = ganz[ab + i];
+        if (hier != ende[i] &&
+            (!GleichBisAufGrossKlein(hier, ende[i]) ||
+             ListetBeide(verzeichnis.isEmpty() ? "/" : verzeichnis, hier, ende[i])))
+            return false;
+        verzeichnis += '/' + hier;
+    }
+    return true;
+}
+
+// A file on a network share whose server is this machine, and a file `anderer` of this
+// machine, with the same size and modification time to the second (the precision every client
+// shows): one file where the share's path on the server leads to `anderer` (sshfs names the
+// directory it shows), or, where the mount does not say which directory its share is (SMB),
+// where the path of `anderer` ends in the share's path below its root.
+bool AufDieserMaschine(const Ort& freigegeben, const Ort& anderer, const Einhaengeorte& orte,
+                       int stufen) {
+    if (freigegeben.einhaengung == nullptr || freigegeben.pfad.isEmpty() ||
+        anderer.pfad.isEmpty() || freigegeben.st.st_size != anderer.st.st_size ||
+        freigegeben.st.st_mtim.tv_sec != anderer.st.st_mtim.tv_sec)
+        return false;
+    const Netzfreigabe freigabe = FreigabeUnter(*freigegeben.einhaengung, freigegeben.pfad);
+    if (freigabe.klient == Netzfreigabe::Klient::Keiner || !IstDieseMaschine(freigabe.server))
+        return false;
+    if (freigabe.klient != Netzfreigabe::Klient::Sshfs)
+        return EndetIn(anderer.pfad, freigabe.teil);
+    const QByteArray verzeichnis = LokalesVerzeichnis(freigabe);
+    if (verzeichnis.isEmpty())
+        return false;
+    if (stufen == 0)
+        return true;
+    const std::optional<Ort> dort =
+        OeffneOrt(verzeichnis + (freigabe.teil.isEmpty() ? "" : "/") + freigabe.teil, orte);
+    return dort && !GleicheDatei(dort->st, freigegeben.st) &&
+           Gleich(*dort, anderer, orte, stufen - 1);
+}
+
 bool Gleich(const Ort& a, const Ort& b, const Einhaengeorte& orte, int stufen) {
     if (GleicheDatei(a.st, b.st))
         return true;
@@ -196,6 +248,8 @@ bool Gleich(const Ort& a, const Ort& b, const Einhaengeorte& orte, int stufen) {
     // A kernel file system gives a file one number under every name; FUSE may not.
     if (a.st.st_dev == b.st.st_dev)
         return VielleichtFuse(a) && EinWeg(a, b);
+    if (AufDieserMaschine(a, b, orte, stufen) || AufDieserMaschine(b, a, orte, stufen))
+        return true;
     const bool gleicheZeiten =
         a.st.st_size == b.st.st_size && GleicheZeit(a.st.st_mtim, b.st.st_mtim);
     const bool gleicheNummern = gleicheZeiten && a.st.st_ino == b.st.st_ino;
