@@ -34,19 +34,6 @@ namespace {
 
 constexpr long FuseMagie = 0x65735546;
 
-// Waits until `bedingung` holds, looking every 20 ms, at most `frist` milliseconds.
-bool WarteBis(const std::function<bool()>& bedingung, int frist) {
-    QElapsedTimer uhr;
-    uhr.start();
-    for (;;) {
-        if (bedingung())
-            return true;
-        if (uhr.elapsed() > frist)
-            return false;
-        ::poll(nullptr, 0, 20);
-    }
-}
-
 std::string Bytes(const QString& pfad) {
     return QFile::encodeName(pfad).toStdString();
 }
@@ -210,6 +197,18 @@ bool Verwandtschaft(pid_t pid, pid_t& eltern, pid_t& gruppe) {
 }
 
 } // namespace
+
+bool WarteBis(const std::function<bool()>& bedingung, int frist) {
+    QElapsedTimer uhr;
+    uhr.start();
+    for (;;) {
+        if (bedingung())
+            return true;
+        if (uhr.elapsed() > frist)
+            return false;
+        ::poll(nullptr, 0, 20);
+    }
+}
 
 const char* Freigabename(Freigabeart art) {
     switch (art) {

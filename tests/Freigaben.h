@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -21,6 +22,10 @@ enum class Freigabeart {
 
 // The name of a kind of share in test names and messages: "GVfs-SMB", "smbnetfs", "sshfs".
 const char* Freigabename(Freigabeart art);
+
+// Waits until `bedingung` holds, looking every 20 ms, at most `frist` milliseconds; false if it
+// never did. For what a share shows only after a while.
+bool WarteBis(const std::function<bool()>& bedingung, int frist);
 
 // Processes started for a share: each in a process group of its own (a new session, as setsid
 // starts it), so that the group can be stopped, continued and killed as one without touching
@@ -70,7 +75,10 @@ private:
 //   serve connections (smbd's per-connection child; sshd's per-connection processes and
 //   sftp-server, which sshd puts in sessions of their own). The client's calls on the share then
 //   wait until Weiter(): a call that reaches the server blocks, one answered from the client's
-//   caches does not, so wait for a call on a name not asked about before.
+//   caches does not, so wait for a call on a name not asked about before. A process whose call
+//   waits cannot be killed, not even by SIGKILL (the kernel waits for the FUSE daemon's answer),
+//   until the client gives up: GVfs after about 20 seconds, smbnetfs after more than a minute,
+//   sshfs never. Call Weiter() before waiting for such a process to end.
 // - Weiter() continues them with SIGCONT; the waiting calls complete.
 // - Toete() kills them with SIGKILL, as a server that crashed or lost its power: the client's
 //   calls fail (GVfs, smbnetfs: EIO or a new connection that is refused; sshfs ends, and its
