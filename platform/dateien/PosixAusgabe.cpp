@@ -45,7 +45,9 @@ PosixAusgabe::~PosixAusgabe() {
     Wartet(false);
     fd_.Schliesse();
     if (!uebernommen_ && !temporaer_.isEmpty())
-        ::unlinkat(verzeichnis_.Nummer(), temporaer_.constData(), 0);
+        NachDemSchliessen([&] {
+            return ::unlinkat(verzeichnis_.Nummer(), temporaer_.constData(), 0) == 0 ? 0 : errno;
+        });
     wache::Beende();
 }
 
@@ -221,15 +223,16 @@ int PosixAusgabe::Platziere(const QByteArray& ziel) {
 
 // Renames the file being written from its temporary name to `neu` by `umbenennen`, which
 // returns 0 or an errno value. An SMB server refuses to rename a file that is open without
-// leave to do so (smbnetfs passes that on as EBUSY): the file is then closed and renamed again,
-// and opened under the name it has now for what follows. Only a run killed in between leaves it
-// unlocked, and it is too young then for another run to take it for a leftover.
+// leave to do so (smbnetfs passes that on as EBUSY): the file is then closed and renamed again
+// once the client has let go of it, and opened under the name it has now for what follows. Only a
+// run killed in between leaves it unlocked, and it is too young then for another run to take it for
+// a leftover.
 int PosixAusgabe::Umbenannt(const QByteArray& neu, const std::function<int()>& umbenennen) {
     const int fehler = umbenennen();
     if (fehler != EBUSY)
         return fehler;
     fd_.Schliesse();
-    const int wieder = umbenennen();
+    const int wieder = NachDemSchliessen(umbenennen);
     fd_ = Oeffne(verzeichnis_.Nummer(), (wieder == 0 ? neu : temporaer_).constData(),
                  O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (wieder != 0 && fd_.Offen())
@@ -294,7 +297,9 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
         ::fstatat(verzeichnis_.Nummer(), kopie.constData(), &dort, AT_SYMLINK_NOFOLLOW) == 0 &&
         GleicheDatei(eigen, dort)) {
         fd_.Schliesse();
-        ::unlinkat(verzeichnis_.Nummer(), kopie.constData(), 0);
+        NachDemSchliessen([&] {
+            return ::unlinkat(verzeichnis_.Nummer(), kopie.constData(), 0) == 0 ? 0 : errno;
+        });
     }
     kopie_.clear();
     Fertig();

@@ -113,8 +113,11 @@ void EntferneWennRest(int verzeichnis, const char* name, uid_t nutzer, std::time
     // An SMB server (through smbnetfs) removes no file that is open: it is closed, which gives
     // up the lock that no live run held, and goes if its name still names it.
     fd.Schliesse();
-    if (nochDort())
-        ::unlinkat(verzeichnis, name, 0);
+    NachDemSchliessen([&] {
+        if (!nochDort())
+            return 0;
+        return ::unlinkat(verzeichnis, name, 0) == 0 ? 0 : errno;
+    });
 }
 
 } // namespace
