@@ -81,13 +81,37 @@ QList<QByteArray> NamenIn(const QByteArray& verzeichnis) {
     return namen;
 }
 
+// Removes the file `pfad`; returns 0 or an errno value. smbnetfs lets go of a file only a
+// moment after close() returned, and until then the SMB server refuses (EBUSY).
+int Entferne(const QByteArray& pfad) {
+    int fehler = 0;
+    WarteBis(
+        [&] {
+            fehler = ::unlink(pfad.constData()) == 0 ? 0 : errno;
+            return fehler != EBUSY;
+        },
+        2000);
+    return fehler;
+}
+
 // True if a file of the name `pfad` can be created (it is removed again).
 bool Anlegbar(const QByteArray& pfad) {
     const int fd = ::open(pfad.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return false;
     ::close(fd);
-    return ::unlink(pfad.constData()) == 0;
+    return Entferne(pfad) == 0;
+}
+
+// True if a file can be made in the directory `verzeichnis` and removed again: the share
+// answers. A file made by an earlier try whose removal failed is taken again.
+bool Antwortet(const QString& verzeichnis) {
+    const QByteArray probe = Pfadbytes(verzeichnis + QStringLiteral("/probe"));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return Entferne(probe) == 0;
 }
 
 QByteArray Mal(const QByteArray& stueck, int anzahl) {
@@ -153,7 +177,7 @@ TEST_P(Freigaben, NeueAusgabe) {
     ASSERT_GE(fd, 0) << std::strerror(errno);
     ::close(fd);
     const mode_t neu = Stand(QString::fromUtf8(probe)).st_mode & 07777;
-    ASSERT_EQ(::unlink(probe.constData()), 0);
+    ASSERT_EQ(Entferne(probe), 0);
 
     QStringList namen;
     for (const QString& art : {QStringLiteral("cp1252"), QStringLiteral("utf8")}) {
@@ -354,8 +378,7 @@ TEST_P(Freigaben, EingabeWaehrendDesLaufsVeraendert) {
         EXPECT_EQ(geaendert, !gesperrt);
         if (gesperrt) {
             EXPECT_NE(e.art, Konvertierungsergebnis::Art::Fertig);
-            const QByteArray probe = Pfadbytes(Auf(QStringLiteral("probe")));
-            EXPECT_TRUE(WarteBis([&] { return Anlegbar(probe); }, 30000))
+            EXPECT_TRUE(WarteBis([&] { return Antwortet(verzeichnis); }, 30000))
                 << "die Freigabe antwortet nicht wieder";
         } else if (erkannt) {
             EXPECT_EQ(e.art, Konvertierungsergebnis::Art::EingabeVeraendert);
@@ -400,13 +423,12 @@ TEST_P(Freigaben, Namen) {
             EXPECT_TRUE(LiesBytes(aus) == Testdatei(QStringLiteral("kelro5-cp1252.kelro6")));
             EXPECT_EQ(NamenIn(Pfadbytes(verzeichnis)), QList<QByteArray>{name});
             EXPECT_EQ(NamenIn(Pfadbytes(server)), QList<QByteArray>{name}) << "auf dem Server";
-            EXPECT_EQ(::unlink(aus.constData()), 0);
+            EXPECT_EQ(Entferne(aus), 0);
         } else {
             ASSERT_EQ(meldungen.meldungen.size(), 1u);
             EXPECT_TRUE(meldungen.meldungen[0].prompt.contains(Anzeigeform(PfadText(aus))))
                 << meldungen.meldungen[0].prompt.toStdString();
-            const QByteArray probe = Pfadbytes(Auf(QStringLiteral("probe")));
-            EXPECT_TRUE(WarteBis([&] { return Anlegbar(probe); }, 30000))
+            EXPECT_TRUE(WarteBis([&] { return Antwortet(verzeichnis); }, 30000))
                 << "die Freigabe antwortet nicht wieder";
             EXPECT_EQ(NamenIn(Pfadbytes(verzeichnis)), QList<QByteArray>{});
             EXPECT_EQ(NamenIn(Pfadbytes(server)), QList<QByteArray>{}) << "auf dem Server";
