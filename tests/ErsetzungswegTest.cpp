@@ -13,19 +13,30 @@ TEST(Ersetzungsweg, WasGefundenWurdeEntscheidet) {
         Ursache grund;
     };
     const Fall faelle[] = {
-        {"ein Name, alles gegeben", {1, 0, {}}, Ersetzungsweg::Umbenennen, {}},
-        {"weitere Namen", {2, 0, {}}, Ersetzungsweg::AnOrt, {}},
+        {"ein Name, alles gegeben", {1, 0, {}, false}, Ersetzungsweg::Umbenennen, {}},
+        {"weitere Namen", {2, 0, {}, false}, Ersetzungsweg::AnOrt, {}},
         {"weitere Namen gehen vor jedem Fehler",
-         {3, EIO, Ursache::System(EIO)},
+         {3, EIO, Ursache::System(EIO), false},
          Ersetzungsweg::AnOrt,
          {}},
-        {"Besitzer nicht gebbar", {1, EPERM, {}}, Ersetzungsweg::AnOrt, {}},
-        {"Besitzer scheitert anders", {1, EIO, {}}, Ersetzungsweg::Scheitern, Ursache::System(EIO)},
-        {"Sicherheitsattribut nicht gebbar", {1, 0, NichtUebertragbar}, Ersetzungsweg::AnOrt, {}},
+        {"Besitzer nicht gebbar", {1, EPERM, {}, false}, Ersetzungsweg::AnOrt, {}},
+        {"Besitzer scheitert anders",
+         {1, EIO, {}, false},
+         Ersetzungsweg::Scheitern,
+         Ursache::System(EIO)},
+        {"Sicherheitsattribut nicht gebbar",
+         {1, 0, NichtUebertragbar, false},
+         Ersetzungsweg::AnOrt,
+         {}},
         {"Attribute scheitern anders",
-         {1, 0, Ursache::System(ENOSPC)},
+         {1, 0, Ursache::System(ENOSPC), false},
          Ersetzungsweg::Scheitern,
          Ursache::System(ENOSPC)},
+        {"Rechte beim Server", {1, 0, {}, true}, Ersetzungsweg::AnOrt, {}},
+        {"Rechte beim Server gehen vor jedem Fehler",
+         {1, EIO, Ursache::System(EIO), true},
+         Ersetzungsweg::AnOrt,
+         {}},
     };
     for (const Fall& fall : faelle) {
         const Ersetzungswahl wahl = WaehleErsetzungsweg(fall.befund);

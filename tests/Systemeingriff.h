@@ -125,6 +125,15 @@ int renameat2(int vonVerzeichnis, const char* von, int nachVerzeichnis, const ch
                : static_cast<int>(
                      ::syscall(SYS_renameat2, vonVerzeichnis, von, nachVerzeichnis, nach, flags));
 }
+int renameat(int vonVerzeichnis, const char* von, int nachVerzeichnis, const char* nach) noexcept {
+    return eingriff::Scheitert("renameat")
+               ? -1
+               : static_cast<int>(
+                     ::syscall(SYS_renameat, vonVerzeichnis, von, nachVerzeichnis, nach));
+}
+int fsync(int fd) {
+    return eingriff::Scheitert("fsync") ? -1 : static_cast<int>(::syscall(SYS_fsync, fd));
+}
 int unlinkat(int verzeichnis, const char* name, int flags) noexcept {
     return eingriff::Scheitert("unlinkat")
                ? -1

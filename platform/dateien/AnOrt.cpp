@@ -25,10 +25,13 @@ int Reserviere(int ziel, const struct stat& alt, off_t laenge) {
             : errno;
     if (fehler != EOPNOTSUPP && fehler != ENOSYS)
         return fehler;
-    // A file system that cannot reserve: at least enough room must be free now.
+    // A file system that cannot reserve: at least enough room must be free now. One that gives
+    // no size at all (smbnetfs: no blocks, none free) says nothing about its room.
     struct statvfs fs {};
     if (::fstatvfs(ziel, &fs) != 0)
         return errno;
+    if (fs.f_blocks == 0)
+        return 0;
     const auto belegt = static_cast<unsigned long long>(alt.st_blocks) * 512;
     const auto noetig = static_cast<unsigned long long>(laenge);
     const unsigned long long frei =
@@ -94,8 +97,12 @@ int UeberschreibeAmOrt(int verzeichnis, const QByteArray& name, const struct sta
     struct stat neu {};
     if (::fstat(quelle, &neu) != 0)
         return errno;
-    Deskriptor ziel =
-        Oeffne(verzeichnis, name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    // For reading too where this process may: smbnetfs cuts a file opened for writing alone to
+    // its new length, but reports EIO.
+    constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    Deskriptor ziel = Oeffne(verzeichnis, name.constData(), O_RDWR | Flags);
+    if (!ziel.Offen() && errno == EACCES)
+        ziel = Oeffne(verzeichnis, name.constData(), O_WRONLY | Flags);
     if (!ziel.Offen())
         return errno;
     struct stat jetzt {};

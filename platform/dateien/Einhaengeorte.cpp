@@ -6,8 +6,12 @@
 #include <QList>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace {
 
@@ -130,4 +134,39 @@ std::vector<QByteArray> Schichten(const Einhaengeort& ort) {
     for (const QByteArray& schicht : unten.split(':'))
         schichten.push_back(schicht);
     return schichten;
+}
+
+bool LiegtUnter(const QByteArray& pfad, const QByteArray& punkt) {
+    return punkt == "/" || pfad == punkt ||
+           (pfad.startsWith(punkt) && pfad.size() > punkt.size() && pfad[punkt.size()] == '/');
+}
+
+QByteArray KernelPfad(int fd) {
+    const QByteArray verweis = "/proc/self/fd/" + QByteArray::number(fd);
+    QByteArray pfad(PATH_MAX, '\0');
+    const ssize_t n =
+        ::readlink(verweis.constData(), pfad.data(), static_cast<size_t>(pfad.size()));
+    if (n <= 0 || n >= pfad.size())
+        return {};
+    pfad.truncate(n);
+    return pfad.startsWith('/') ? pfad : QByteArray();
+}
+
+const Einhaengeort* EinhaengungVon(int fd, dev_t geraet, const QByteArray& pfad,
+                                   const std::vector<Einhaengeort>& orte) {
+    struct statx sx {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &sx) == 0 &&
+        (sx.stx_mask & STATX_MNT_ID) != 0) {
+        for (const Einhaengeort& e : orte) {
+            if (static_cast<std::uint64_t>(e.id) == sx.stx_mnt_id)
+                return &e;
+        }
+    }
+    const Einhaengeort* tiefste = nullptr;
+    for (const Einhaengeort& e : orte) {
+        if (e.geraet == geraet && !pfad.isEmpty() && LiegtUnter(pfad, e.punkt) &&
+            (tiefste == nullptr || e.punkt.size() > tiefste->punkt.size()))
+            tiefste = &e;
+    }
+    return tiefste;
 }

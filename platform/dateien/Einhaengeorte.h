@@ -38,3 +38,15 @@ std::vector<Einhaengeort> LiesEinhaengeorte(QByteArrayView text);
 
 // The mounts of this process; empty if /proc/self/mountinfo cannot be read.
 std::vector<Einhaengeort> EinhaengeorteDiesesProzesses();
+
+// True if `pfad` is `punkt` or lies below it.
+bool LiegtUnter(const QByteArray& pfad, const QByteArray& punkt);
+
+// The path from this process' root by which the kernel names the open file `fd`, or empty.
+QByteArray KernelPfad(int fd);
+
+// The mount of `orte` that the open file `fd` is on, of the device `geraet`, at the kernel's
+// path `pfad` (KernelPfad): by the mount's number, else the deepest mount of that device above
+// the path; null if none is found.
+const Einhaengeort* EinhaengungVon(int fd, dev_t geraet, const QByteArray& pfad,
+                                   const std::vector<Einhaengeort>& orte);

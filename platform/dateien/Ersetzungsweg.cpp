@@ -2,7 +2,7 @@
 #include "Ersetzungsweg.h"
 
 Ersetzungswahl WaehleErsetzungsweg(const Ersetzungsbefund& befund) {
-    if (befund.namen > 1)
+    if (befund.namen > 1 || befund.rechteBeimServer)
         return {Ersetzungsweg::AnOrt, {}};
     if (befund.besitzer == EPERM)
         return {Ersetzungsweg::AnOrt, {}};

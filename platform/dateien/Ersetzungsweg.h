@@ -12,6 +12,9 @@ struct Ersetzungsbefund {
     nlink_t namen = 1; // the old file's names (hard links)
     int besitzer = 0;  // giving the new file the old one's owner and group: 0 or an errno value
     Ursache attribute; // giving it the old one's extended attributes, the ACL among them
+    // The file lies on a share whose server keeps its permissions, owner and ACL, which the
+    // client neither shows nor can give a new file (RechteBeimServer).
+    bool rechteBeimServer = false;
 };
 
 enum class Ersetzungsweg {
@@ -25,7 +28,8 @@ struct Ersetzungswahl {
     Ursache grund; // with Scheitern: why
 };
 
-// A file with other names, one whose owner this process cannot give a new file (EPERM), or
-// one with a security attribute it may not give is rewritten in place; what a file system
-// cannot hold at all has already been left out by the functions that gather the facts.
+// A file with other names, one on a share whose server keeps what its client cannot give, one
+// whose owner this process cannot give a new file (EPERM), or one with a security attribute it
+// may not give is rewritten in place; what a file system cannot hold at all has already been
+// left out by the functions that gather the facts.
 Ersetzungswahl WaehleErsetzungsweg(const Ersetzungsbefund& befund);

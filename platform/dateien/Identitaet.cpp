@@ -4,19 +4,17 @@
 
 #include "Dateivergleich.h"
 #include "Einhaengeorte.h"
+#include "Netzfreigaben.h"
 #include "Pfadtext.h"
 #include "Systemaufrufe.h"
 
 #include <QList>
 #include <QString>
 
-#include <climits>
-#include <cstdint>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -34,57 +32,20 @@ struct Ort {
     const Einhaengeort* einhaengung = nullptr; // null if unknown
 };
 
-bool Unter(const QByteArray& pfad, const QByteArray& punkt) {
-    return punkt == "/" || pfad == punkt ||
-           (pfad.startsWith(punkt) && pfad.size() > punkt.size() && pfad[punkt.size()] == '/');
-}
-
-// The path the kernel gives the open file `fd`, or empty.
-QByteArray KernelPfad(int fd) {
-    const QByteArray verweis = "/proc/self/fd/" + QByteArray::number(fd);
-    QByteArray pfad(PATH_MAX, '\0');
-    const ssize_t n =
-        ::readlink(verweis.constData(), pfad.data(), static_cast<size_t>(pfad.size()));
-    if (n <= 0 || n >= pfad.size())
-        return {};
-    pfad.truncate(n);
-    return pfad.startsWith('/') ? pfad : QByteArray();
-}
-
-// The mount `ort` is on: by the mount's number, else the deepest mount of its device above
-// its path.
-const Einhaengeort* EinhaengungVon(const Ort& ort, const Einhaengeorte& orte) {
-    struct statx sx {};
-    if (::statx(ort.fd.Nummer(), "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &sx) == 0 &&
-        (sx.stx_mask & STATX_MNT_ID) != 0) {
-        for (const Einhaengeort& e : orte) {
-            if (static_cast<std::uint64_t>(e.id) == sx.stx_mnt_id)
-                return &e;
-        }
-    }
-    const Einhaengeort* tiefste = nullptr;
-    for (const Einhaengeort& e : orte) {
-        if (e.geraet == ort.st.st_dev && !ort.pfad.isEmpty() && Unter(ort.pfad, e.punkt) &&
-            (tiefste == nullptr || e.punkt.size() > tiefste->punkt.size()))
-            tiefste = &e;
-    }
-    return tiefste;
-}
-
 std::optional<Ort> OeffneOrt(const QByteArray& pfad, const Einhaengeorte& orte) {
     Ort ort;
     ort.fd = Oeffne(AT_FDCWD, pfad.constData(), O_PATH);
     if (!ort.fd.Offen() || ::fstat(ort.fd.Nummer(), &ort.st) != 0)
         return std::nullopt;
     ort.pfad = KernelPfad(ort.fd.Nummer());
-    ort.einhaengung = EinhaengungVon(ort, orte);
+    ort.einhaengung = EinhaengungVon(ort.fd.Nummer(), ort.st.st_dev, ort.pfad, orte);
     return ort;
 }
 
 // The part of `ort`'s path below its mount point, or the whole path if the mount is unknown.
 QByteArray UnterPunkt(const Ort& ort) {
     const Einhaengeort* e = ort.einhaengung;
-    if (e == nullptr || e->punkt == "/" || !Unter(ort.pfad, e->punkt))
+    if (e == nullptr || e->punkt == "/" || !LiegtUnter(ort.pfad, e->punkt))
         return ort.pfad;
     return ort.pfad.mid(e->punkt.size());
 }
@@ -190,7 +151,7 @@ Unten DarunterFuse(const Ort& ort) {
     if (e == nullptr || !IstFuse(*e))
         return {};
     const bool zeigt = ZeigtVerzeichnis(*e);
-    if (!e->quelle.startsWith('/') || ort.pfad.isEmpty() || !Unter(ort.pfad, e->punkt))
+    if (!e->quelle.startsWith('/') || ort.pfad.isEmpty() || !LiegtUnter(ort.pfad, e->punkt))
         return {std::nullopt, zeigt};
     struct stat quelle {};
     if (::stat(e->quelle.constData(), &quelle) != 0)
@@ -223,6 +184,57 @@ Unten DarunterSchicht(const Ort& ort) {
     return {std::nullopt, true};
 }
 
+bool Gleich(const Ort& a, const Ort& b, const Einhaengeorte& orte, int stufen);
+
+// True if the path `pfad` ends in the components `teil`, each spelled alike or, where its
+// directory does not list both spellings, equal but for case (a share may ignore case).
+bool EndetIn(const QByteArray& pfad, const QByteArray& teil) {
+    const QList<QByteArray> ganz = Teile(pfad);
+    const QList<QByteArray> ende = Teile(teil);
+    if (ende.isEmpty() || ende.size() > ganz.size())
+        return false;
+    const qsizetype ab = ganz.size() - ende.size();
+    QByteArray verzeichnis;
+    for (qsizetype i = 0; i < ab; ++i)
+        verzeichnis += '/' + ganz[i];
+    for (qsizetype i = 0; i < ende.size(); ++i) {
+        const QByteArray& hier = ganz[ab + i];
+        if (hier != ende[i] &&
+            (!GleichBisAufGrossKlein(hier, ende[i]) ||
+             ListetBeide(verzeichnis.isEmpty() ? "/" : verzeichnis, hier, ende[i])))
+            return false;
+        verzeichnis += '/' + hier;
+    }
+    return true;
+}
+
+// A file on a network share whose server is this machine, and a file `anderer` of this
+// machine, with the same size and modification time to the second (the precision every client
+// shows): one file where the share's path on the server leads to `anderer` (sshfs names the
+// directory it shows), or, where the mount does not say which directory its share is (SMB),
+// where the path of `anderer` ends in the share's path below its root.
+bool AufDieserMaschine(const Ort& freigegeben, const Ort& anderer, const Einhaengeorte& orte,
+                       int stufen) {
+    if (freigegeben.einhaengung == nullptr || freigegeben.pfad.isEmpty() ||
+        anderer.pfad.isEmpty() || freigegeben.st.st_size != anderer.st.st_size ||
+        freigegeben.st.st_mtim.tv_sec != anderer.st.st_mtim.tv_sec)
+        return false;
+    const Netzfreigabe freigabe = FreigabeUnter(*freigegeben.einhaengung, freigegeben.pfad);
+    if (freigabe.klient == Netzfreigabe::Klient::Keiner || !IstDieseMaschine(freigabe.server))
+        return false;
+    if (freigabe.klient != Netzfreigabe::Klient::Sshfs)
+        return EndetIn(anderer.pfad, freigabe.teil);
+    const QByteArray verzeichnis = LokalesVerzeichnis(freigabe);
+    if (verzeichnis.isEmpty())
+        return false;
+    if (stufen == 0)
+        return true;
+    const std::optional<Ort> dort =
+        OeffneOrt(verzeichnis + (freigabe.teil.isEmpty() ? "" : "/") + freigabe.teil, orte);
+    return dort && !GleicheDatei(dort->st, freigegeben.st) &&
+           Gleich(*dort, anderer, orte, stufen - 1);
+}
+
 bool Gleich(const Ort& a, const Ort& b, const Einhaengeorte& orte, int stufen) {
     if (GleicheDatei(a.st, b.st))
         return true;
@@ -231,6 +243,8 @@ bool Gleich(const Ort& a, const Ort& b, const Einhaengeorte& orte, int stufen) {
     // A kernel file system gives a file one number under every name; FUSE may not.
     if (a.st.st_dev == b.st.st_dev)
         return VielleichtFuse(a) && EinWeg(a, b);
+    if (AufDieserMaschine(a, b, orte, stufen) || AufDieserMaschine(b, a, orte, stufen))
+        return true;
     const bool gleicheZeiten =
         a.st.st_size == b.st.st_size && GleicheZeit(a.st.st_mtim, b.st.st_mtim);
     const bool gleicheNummern = gleicheZeiten && a.st.st_ino == b.st.st_ino;

@@ -6,6 +6,7 @@
 #include "Benennen.h"
 #include "Ersetzungsweg.h"
 #include "Metadaten.h"
+#include "Netzfreigaben.h"
 #include "Pfadtext.h"
 #include "Schreibschutz.h"
 #include "Signalwache.h"
@@ -15,6 +16,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 
 PosixAusgabe::PosixAusgabe(Deskriptor verzeichnis, Deskriptor fd, QByteArray temporaer,
@@ -43,7 +45,9 @@ PosixAusgabe::~PosixAusgabe() {
     Wartet(false);
     fd_.Schliesse();
     if (!uebernommen_ && !temporaer_.isEmpty())
-        ::unlinkat(verzeichnis_.Nummer(), temporaer_.constData(), 0);
+        NachDemSchliessen([&] {
+            return ::unlinkat(verzeichnis_.Nummer(), temporaer_.constData(), 0) == 0 ? 0 : errno;
+        });
     wache::Beende();
 }
 
@@ -144,6 +148,7 @@ Dateifehler PosixAusgabe::Uebernehmen(const Dateikennung& ersetzbar) {
 
     Ersetzungsbefund befund;
     befund.namen = alt.st_nlink;
+    befund.rechteBeimServer = rechteBeimServer_ = RechteBeimServer(verzeichnis_.Nummer());
     if (WaehleErsetzungsweg(befund).weg == Ersetzungsweg::Umbenennen)
         befund.besitzer = GibBesitzer(fd_.Nummer(), alt.st_uid, alt.st_gid);
     if (WaehleErsetzungsweg(befund).weg == Ersetzungsweg::Umbenennen)
@@ -193,9 +198,16 @@ Dateifehler PosixAusgabe::BenenneUeber(const struct stat& alt) {
     }
     if (!Weiter())
         return Fehlschlag(Schritt::Benennen, ECANCELED, name_);
-    if (::renameat(verzeichnis_.Nummer(), temporaer_.constData(), verzeichnis_.Nummer(),
-                   name_.constData()) != 0)
-        return Fehlschlag(Schritt::Benennen, errno, name_);
+    if (const int fehler =
+            Umbenannt(name_,
+                      [&] {
+                          return ::renameat(verzeichnis_.Nummer(), temporaer_.constData(),
+                                            verzeichnis_.Nummer(), name_.constData()) == 0
+                                     ? 0
+                                     : errno;
+                      });
+        fehler != 0)
+        return Fehlschlag(Schritt::Benennen, fehler, name_);
     Fertig();
     return {};
 }
@@ -204,12 +216,32 @@ Dateifehler PosixAusgabe::BenenneUeber(const struct stat& alt) {
 int PosixAusgabe::Platziere(const QByteArray& ziel) {
     if (temporaer_.isEmpty())
         return Benenne(fd_.Nummer(), verzeichnis_.Nummer(), ziel);
-    const int fehler = BenenneUm(verzeichnis_.Nummer(), temporaer_, ziel);
+    const int fehler =
+        Umbenannt(ziel, [&] { return BenenneUm(verzeichnis_.Nummer(), temporaer_, ziel); });
     if (fehler == 0) {
         wache::Vergiss();
         temporaer_.clear();
     }
     return fehler;
+}
+
+// Renames the file being written from its temporary name to `neu` by `umbenennen`, which
+// returns 0 or an errno value. An SMB server refuses to rename a file that is open without
+// leave to do so (smbnetfs passes that on as EBUSY): the file is then closed and renamed again
+// once the client has let go of it, and opened under the name it has now for what follows. Only a
+// run killed in between leaves it unlocked, and it is too young then for another run to take it for
+// a leftover.
+int PosixAusgabe::Umbenannt(const QByteArray& neu, const std::function<int()>& umbenennen) {
+    const int fehler = umbenennen();
+    if (fehler != EBUSY)
+        return fehler;
+    fd_.Schliesse();
+    const int wieder = NachDemSchliessen(umbenennen);
+    fd_ = Oeffne(verzeichnis_.Nummer(), (wieder == 0 ? neu : temporaer_).constData(),
+                 O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    if (wieder != 0 && fd_.Offen())
+        ::flock(fd_.Nummer(), LOCK_EX | LOCK_NB);
+    return wieder;
 }
 
 // Writes the new content into the existing target. Until that is done, SIGTERM, SIGINT and
@@ -231,8 +263,11 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
         besitzer || GibBesitzer(fd_.Nummer(), static_cast<uid_t>(-1), alt.st_gid) == 0;
     bool acl = false;
     // The copy beside the target goes without a security attribute this process may not give.
-    if (const Ursache ursache =
-            KopiereAttribute(verzeichnis_.Nummer(), name_, fd_.Nummer(), gruppe, &acl);
+    // On a share whose server keeps the file's rights the client can give the copy none of
+    // them (and smbnetfs loses its connection when asked to list them).
+    if (const Ursache ursache = rechteBeimServer_ ? Ursache()
+                                                  : KopiereAttribute(verzeichnis_.Nummer(), name_,
+                                                                     fd_.Nummer(), gruppe, &acl);
         ursache && ursache != NichtUebertragbar)
         return Fehlschlag(Schritt::Eigenschaften, ursache, Eigenname());
     // Without the owner or the group, no one gets more from the copy than from the old file.
@@ -257,14 +292,19 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
     if (Unterbrechungsfrei([&] { return ::fsync(verzeichnis_.Nummer()); }) != 0)
         return Fehlschlag(Schritt::Sichern, errno, kopie);
 
-    // Only the copy this run made goes: a file that another program put at its name stays.
+    // Only the copy this run made goes: a file that another program put at its name stays. It
+    // is closed first: an SMB server does not remove a file that is open.
     const auto entferneKopie = [&] {
         struct stat eigen {};
         struct stat dort {};
         if (::fstat(fd_.Nummer(), &eigen) == 0 &&
             ::fstatat(verzeichnis_.Nummer(), kopie.constData(), &dort, AT_SYMLINK_NOFOLLOW) == 0 &&
-            GleicheDatei(eigen, dort))
-            ::unlinkat(verzeichnis_.Nummer(), kopie.constData(), 0);
+            GleicheDatei(eigen, dort)) {
+            fd_.Schliesse();
+            NachDemSchliessen([&] {
+                return ::unlinkat(verzeichnis_.Nummer(), kopie.constData(), 0) == 0 ? 0 : errno;
+            });
+        }
         kopie_.clear();
     };
     if (!Weiter()) {

@@ -9,6 +9,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -45,6 +46,7 @@ public:
 private:
     Dateifehler Ansehen(struct stat& alt, bool& frei) const;
     int Platziere(const QByteArray& ziel);
+    int Umbenannt(const QByteArray& neu, const std::function<int()>& umbenennen);
     Dateifehler BenenneUeber(const struct stat& alt);
     Dateifehler SchreibeAnOrt(const struct stat& alt);
     Dateifehler UeberschreibeMitKopie(const struct stat& alt);
@@ -73,6 +75,7 @@ private:
     std::condition_variable warteende_;
     bool wartet_ = false;
     bool uebernommen_ = false;
+    bool rechteBeimServer_ = false; // the target's share keeps rights the client cannot give
     bool gesichert_ = false;
     std::uint64_t geschrieben_ = 0;
     std::uint64_t angestossen_ = 0;

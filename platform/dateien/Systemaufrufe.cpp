@@ -1,8 +1,20 @@
-// Opening with O_CLOEXEC, and reading and writing that go on after an interruption.
+// Opening with O_CLOEXEC, reading and writing that go on after an interruption, and calls
+// that wait for a file system to let go of a file.
 #include "Systemaufrufe.h"
 
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
+
+int NachDemSchliessen(const std::function<int()>& aufruf) {
+    int fehler = aufruf();
+    for (int versuch = 0; fehler == EBUSY && versuch < 50; ++versuch) {
+        const timespec pause{0, 20'000'000};
+        ::nanosleep(&pause, nullptr);
+        fehler = aufruf();
+    }
+    return fehler;
+}
 
 Deskriptor Oeffne(int verzeichnis, const char* name, int flags, mode_t modus) {
     return Deskriptor(

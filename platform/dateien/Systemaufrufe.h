@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <dirent.h>
+#include <functional>
 #include <memory>
 #include <sys/types.h>
 
@@ -18,6 +19,11 @@ template <class Aufruf> auto Unterbrechungsfrei(Aufruf aufruf) {
             return ergebnis;
     }
 }
+
+// Calls `aufruf`, which returns 0 or an errno value, again while it fails with EBUSY, for about
+// a second at most; returns its last result. An SMB server renames and removes no file that is
+// open, and a FUSE client (smbnetfs) lets go of a file only a moment after close() returned.
+int NachDemSchliessen(const std::function<int()>& aufruf);
 
 // Opens `name` relative to the directory `verzeichnis` (AT_FDCWD: the working directory),
 // with O_CLOEXEC added to `flags`. An empty descriptor on failure, with errno set.

@@ -96,17 +96,28 @@ void EntferneWennRest(int verzeichnis, const char* name, uid_t nutzer, std::time
     if (::fstatat(verzeichnis, name, &eintrag, AT_SYMLINK_NOFOLLOW) != 0 ||
         !Verwaist(eintrag, nutzer, grenze))
         return;
-    const Deskriptor fd = Oeffne(verzeichnis, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    Deskriptor fd = Oeffne(verzeichnis, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (!fd.Offen())
         return;
     struct stat offen {};
-    if (::fstat(fd.Nummer(), &offen) == 0 && GleicheDatei(offen, eintrag) &&
-        Verwaist(offen, nutzer, grenze) && ::flock(fd.Nummer(), LOCK_EX | LOCK_NB) == 0) {
+    if (::fstat(fd.Nummer(), &offen) != 0 || !GleicheDatei(offen, eintrag) ||
+        !Verwaist(offen, nutzer, grenze) || ::flock(fd.Nummer(), LOCK_EX | LOCK_NB) != 0)
+        return;
+    const auto nochDort = [&] {
         struct stat zuletzt {};
-        if (::fstatat(verzeichnis, name, &zuletzt, AT_SYMLINK_NOFOLLOW) == 0 &&
-            GleicheDatei(zuletzt, offen) && Verwaist(zuletzt, nutzer, grenze))
-            ::unlinkat(verzeichnis, name, 0);
-    }
+        return ::fstatat(verzeichnis, name, &zuletzt, AT_SYMLINK_NOFOLLOW) == 0 &&
+               GleicheDatei(zuletzt, offen) && Verwaist(zuletzt, nutzer, grenze);
+    };
+    if (!nochDort() || ::unlinkat(verzeichnis, name, 0) == 0 || errno != EBUSY)
+        return;
+    // An SMB server (through smbnetfs) removes no file that is open: it is closed, which gives
+    // up the lock that no live run held, and goes if its name still names it.
+    fd.Schliesse();
+    NachDemSchliessen([&] {
+        if (!nochDort())
+            return 0;
+        return ::unlinkat(verzeichnis, name, 0) == 0 ? 0 : errno;
+    });
 }
 
 } // namespace

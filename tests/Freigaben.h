@@ -1,0 +1,145 @@
+// Network shares for tests, served on this machine by servers of their own and mounted by the
+// clients desktop users have: SMB served by Samba's smbd and mounted through GVfs or smbnetfs,
+// SFTP served by OpenSSH's sshd and mounted through sshfs. Servers listen on 127.0.0.1 alone,
+// on free ports above 1024, and keep their configuration, keys, state and logs in a temporary
+// directory of their own; everything is stopped, unmounted and removed when the share goes.
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+enum class Freigabeart {
+    GvfsSmb,  // smbd, mounted by GVfs (gvfsd, gvfsd-fuse, "gio mount"), as desktops mount it
+    Smbnetfs, // smbd, mounted by smbnetfs
+    Sshfs,    // sshd's SFTP, mounted by sshfs
+};
+
+// The name of a kind of share in test names and messages: "GVfs-SMB", "smbnetfs", "sshfs".
+const char* Freigabename(Freigabeart art);
+
+// Waits until `bedingung` holds, looking every 20 ms, at most `frist` milliseconds; false if it
+// never did. For what a share shows only after a while.
+bool WarteBis(const std::function<bool()>& bedingung, int frist);
+
+// Processes started for a share: each in a process group of its own (a new session, as setsid
+// starts it), so that the group can be stopped, continued and killed as one without touching
+// the test. A process that leaves its group (sshd gives each connection a session of its own)
+// is still found among the descendants of the first one.
+class Dienstgruppe {
+public:
+    Dienstgruppe() = default;
+    Dienstgruppe(const Dienstgruppe&) = delete;
+    Dienstgruppe& operator=(const Dienstgruppe&) = delete;
+    // Ends the group as Beende does.
+    ~Dienstgruppe();
+
+    // Starts `befehl` (looked up in PATH, /usr/sbin and /usr/libexec included) with `umgebung`
+    // added to this process' environment, its output and errors into `protokoll`. The first
+    // call starts the group; later ones add to it. The processes are killed if the test process
+    // dies. Returns false, with errno set, if the process could not be started.
+    bool Starte(const std::vector<std::string>& befehl, const std::vector<std::string>& umgebung,
+                const QString& protokoll);
+
+    // Sends `signal` to every process of the group and to every descendant of its first
+    // process.
+    void Signal(int signal) const;
+
+    // True while a process of the group or a descendant of its first process lives.
+    bool Lebt() const;
+
+    // SIGCONT, then SIGTERM, and SIGKILL to what still lives after `frist` milliseconds; waits
+    // until everything has ended.
+    void Beende(int frist = 3000);
+
+    pid_t Gruppe() const { return gruppe_; }
+
+private:
+    std::vector<pid_t> Mitglieder() const;
+    void Ernte();
+
+    pid_t gruppe_ = 0;
+    std::vector<pid_t> kinder_; // started here, to be waited for
+};
+
+// One share, set up by the constructor. Bereit() tells whether it is mounted; if not, `grund`
+// says why, and the test fails under CI and is skipped elsewhere (KONV_FREIGABE).
+//
+// For a server that stops answering while the program works on the share:
+// - Halte() stops every process of the server with SIGSTOP: the listening one and the ones that
+//   serve connections (smbd's per-connection child; sshd's per-connection processes and
+//   sftp-server, which sshd puts in sessions of their own). The client's calls on the share then
+//   wait until Weiter(): a call that reaches the server blocks, one answered from the client's
+//   caches does not, so wait for a call on a name not asked about before. A process whose call
+//   waits cannot be killed, not even by SIGKILL (the kernel waits for the FUSE daemon's answer),
+//   until the client gives up: GVfs after about 20 seconds, smbnetfs after more than a minute,
+//   sshfs never. Call Weiter() before waiting for such a process to end.
+// - Weiter() continues them with SIGCONT; the waiting calls complete.
+// - Toete() kills them with SIGKILL, as a server that crashed or lost its power: the client's
+//   calls fail (GVfs, smbnetfs: EIO or a new connection that is refused; sshfs ends, and its
+//   mount answers ENOTCONN). The share stays broken; destroy it and set up a new one.
+// The destructor continues a stopped server first, so that the clients can be unmounted.
+class Freigabe {
+public:
+    explicit Freigabe(Freigabeart art);
+    ~Freigabe();
+    Freigabe(const Freigabe&) = delete;
+    Freigabe& operator=(const Freigabe&) = delete;
+
+    bool Bereit() const { return bereit_; }
+    Freigabeart Art() const { return art_; }
+
+    void Halte();
+    void Weiter();
+    void Toete();
+
+    std::string grund;
+    // The share as the program sees it, a directory of the client's mount.
+    QString verzeichnis;
+    // The same files in the server's own directory, on this machine's file system.
+    QString serverVerzeichnis;
+    // A second share of the same server that ignores case (smbd's `case sensitive = no`), as
+    // the client sees it and on the server; empty where the server has none (sshfs).
+    QString verzeichnisOhneGrossKlein;
+    QString serverVerzeichnisOhneGrossKlein;
+    // The port the server listens on at 127.0.0.1.
+    int port = 0;
+
+private:
+    bool SetzeAuf();
+    bool StarteSmbd();
+    bool StarteSshd();
+    bool HaengeGvfsEin();
+    bool HaengeSmbnetfsEin();
+    bool HaengeSshfsEin();
+    // Runs `befehl` to its end within `frist` milliseconds with the client's environment; true
+    // if it ended with status 0.
+    bool Fuehre(const std::vector<std::string>& befehl, int frist);
+    QString Pfad(const QString& name) const { return tmp_.filePath(name); }
+
+    Freigabeart art_;
+    bool bereit_ = false;
+    QTemporaryDir tmp_;
+    Dienstgruppe server_;
+    Dienstgruppe klient_;
+    std::vector<std::string> klientUmgebung_;
+    QString einhaengepunkt_; // the client's FUSE mount
+    std::vector<std::string> gvfsAdressen_;
+};
+
+// Under CI a test whose share cannot be set up fails; elsewhere it is skipped with the reason.
+#define KONV_FREIGABE(freigabe)                                                                    \
+    do {                                                                                           \
+        if (!(freigabe).Bereit()) {                                                                \
+            if (std::getenv("CI") != nullptr)                                                      \
+                FAIL() << Freigabename((freigabe).Art())                                           \
+                       << " nicht einrichtbar: " << (freigabe).grund;                              \
+            GTEST_SKIP() << Freigabename((freigabe).Art())                                         \
+                         << " nicht einrichtbar: " << (freigabe).grund;                            \
+        }                                                                                          \
+    } while (false)
