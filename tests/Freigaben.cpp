@@ -75,6 +75,17 @@ bool IstFuse(const QString& pfad) {
     return ::statfs(Bytes(pfad).c_str(), &fs) == 0 && fs.f_type == FuseMagie;
 }
 
+// The end of the log `pfad`, for a reason why a share could not be set up: the temporary
+// directory with the logs is gone by the time the reason is read.
+std::string Protokollende(const QString& pfad) {
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray text = datei.readAll();
+    return "; " + Bytes(QFileInfo(pfad).fileName()) + ": " +
+           text.right(400).simplified().toStdString();
+}
+
 bool SchreibeText(const QString& pfad, const QByteArray& text, mode_t modus = 0644) {
     QFile datei(pfad);
     return datei.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
@@ -444,14 +455,18 @@ bool Freigabe::StarteSmbd() {
         return false;
     }
     // With --no-process-group smbd ends its whole process group when it ends: its own session.
-    if (!server_.Starte({"smbd", "--foreground", "--no-process-group", "-s", Bytes(datei)}, {},
-                        Pfad(QStringLiteral("protokolle/smbd.aus")))) {
+    // Its log from the start on in the temporary directory, before it reads the configuration.
+    if (!server_.Starte({"smbd", "--foreground", "--no-process-group",
+                         "--log-basename=" + Bytes(Pfad(QStringLiteral("protokolle"))), "-s",
+                         Bytes(datei)},
+                        {}, Pfad(QStringLiteral("protokolle/smbd.aus")))) {
         grund = std::string("smbd startet nicht: ") + std::strerror(errno);
         return false;
     }
     if (!WarteBis([&] { return Antwortet(port) || !server_.Lebt(); }, 20000) || !Antwortet(port)) {
-        grund = "smbd nimmt an 127.0.0.1:" + std::to_string(port) + " keine Verbindung an (" +
-                Bytes(Pfad(QStringLiteral("protokolle"))) + ')';
+        grund = "smbd nimmt an 127.0.0.1:" + std::to_string(port) + " keine Verbindung an" +
+                Protokollende(Pfad(QStringLiteral("protokolle/smbd.aus"))) +
+                Protokollende(Pfad(QStringLiteral("protokolle/smbd.log")));
         return false;
     }
     return true;
@@ -469,7 +484,8 @@ bool Freigabe::StarteSshd() {
     for (const char* schluessel : {"/wirt", "/nutzer"}) {
         if (!Fuehre({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-f", Bytes(ssh) + schluessel},
                     20000)) {
-            grund = "ssh-keygen schlug fehl";
+            grund = "ssh-keygen schlug fehl" +
+                    Protokollende(Pfad(QStringLiteral("protokolle/befehle.log")));
             return false;
         }
     }
@@ -509,8 +525,8 @@ bool Freigabe::StarteSshd() {
         return false;
     }
     if (!WarteBis([&] { return Antwortet(port) || !server_.Lebt(); }, 20000) || !Antwortet(port)) {
-        grund = "sshd nimmt an 127.0.0.1:" + std::to_string(port) + " keine Verbindung an (" +
-                Bytes(Pfad(QStringLiteral("protokolle"))) + ')';
+        grund = "sshd nimmt an 127.0.0.1:" + std::to_string(port) + " keine Verbindung an" +
+                Protokollende(Pfad(QStringLiteral("protokolle/sshd.log")));
         return false;
     }
     return true;
@@ -552,14 +568,16 @@ bool Freigabe::HaengeGvfsEin() {
     }
     einhaengepunkt_ = laufzeit + QStringLiteral("/gvfs");
     if (!WarteBis([&] { return IstFuse(einhaengepunkt_); }, 15000)) {
-        grund = "gvfsd-fuse hängt nichts ein";
+        grund = "gvfsd-fuse hängt nichts ein" + Protokollende(protokoll);
         return false;
     }
     const std::string server = "127.0.0.1:" + std::to_string(port);
     for (const char* freigabe : {"routen", "routen-gk"}) {
         const std::string adresse = "smb://" + server + '/' + freigabe;
         if (!Fuehre({"gio", "mount", "-a", adresse}, 30000)) {
-            grund = "gio mount " + adresse + " schlug fehl";
+            grund = "gio mount " + adresse + " schlug fehl" +
+                    Protokollende(Pfad(QStringLiteral("protokolle/befehle.log"))) +
+                    Protokollende(protokoll);
             return false;
         }
         gvfsAdressen_.push_back(adresse);
@@ -574,7 +592,8 @@ bool Freigabe::HaengeGvfsEin() {
                        QFileInfo(verzeichnisOhneGrossKlein).isDir();
             },
             15000)) {
-        grund = "die Freigaben erscheinen nicht unter " + Bytes(einhaengepunkt_);
+        grund = "die Freigaben erscheinen nicht unter " + Bytes(einhaengepunkt_) +
+                Protokollende(protokoll);
         return false;
     }
     return true;
@@ -614,7 +633,8 @@ bool Freigabe::HaengeSmbnetfsEin() {
         return false;
     }
     if (!WarteBis([&] { return IstFuse(einhaengepunkt_); }, 15000)) {
-        grund = "smbnetfs hängt nichts ein";
+        grund = "smbnetfs hängt nichts ein" +
+                Protokollende(Pfad(QStringLiteral("protokolle/smbnetfs.aus")));
         return false;
     }
     const QString server = einhaengepunkt_ + QStringLiteral("/127.0.0.1:%1/").arg(port);
@@ -626,7 +646,8 @@ bool Freigabe::HaengeSmbnetfsEin() {
                        QFileInfo(verzeichnisOhneGrossKlein).isDir();
             },
             15000)) {
-        grund = "smbnetfs erreicht die Freigaben nicht";
+        grund = "smbnetfs erreicht die Freigaben nicht" +
+                Protokollende(Pfad(QStringLiteral("protokolle/smbnetfs.log")));
         return false;
     }
     return true;
@@ -654,7 +675,9 @@ bool Freigabe::HaengeSshfsEin() {
     }
     if (!WarteBis([&] { return IstFuse(einhaengepunkt_) || !klient_.Lebt(); }, 20000) ||
         !IstFuse(einhaengepunkt_)) {
-        grund = "sshfs hängt nichts ein (" + Bytes(Pfad(QStringLiteral("protokolle"))) + ')';
+        grund = "sshfs hängt nichts ein" +
+                Protokollende(Pfad(QStringLiteral("protokolle/sshfs.log"))) +
+                Protokollende(Pfad(QStringLiteral("protokolle/sshd.log")));
         return false;
     }
     verzeichnis = einhaengepunkt_;

@@ -39,10 +39,11 @@ public:
     // Ends the group as Beende does.
     ~Dienstgruppe();
 
-    // Starts `befehl` (looked up in PATH, /usr/sbin and /usr/libexec included) with `umgebung`
-    // added to this process' environment, its output and errors into `protokoll`. The first
-    // call starts the group; later ones add to it. The processes are killed if the test process
-    // dies. Returns false, with errno set, if the process could not be started.
+    // Starts `befehl` (looked up in the usual directories of programs, /usr/sbin and
+    // /usr/libexec among them) with `umgebung` added to this process' environment, its output
+    // and errors into `protokoll`. The first call starts the group; later ones add to it. Each
+    // process started here gets SIGTERM if the test process dies. Returns false, with errno set,
+    // if the process could not be started.
     bool Starte(const std::vector<std::string>& befehl, const std::vector<std::string>& umgebung,
                 const QString& protokoll);
 
