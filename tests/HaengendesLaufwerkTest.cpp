@@ -1,6 +1,7 @@
 // The window with a drive that stops answering (a FUSE mount whose daemon is stopped): it
 // keeps answering, says which drive does not answer, and Abbrechen and Ende work.
 #include "Dateihilfen.h"
+#include "Fensterkind.h"
 #include "QtHilfen.h"
 
 #include "Abseits.h"
@@ -18,77 +19,6 @@
 #include <sys/wait.h>
 
 namespace {
-
-// How long the window gives a drive in these cases.
-constexpr int Frist = 1500;
-
-// What a child saw, one "name=value" per line.
-using Bericht = QMap<QString, QString>;
-
-Bericht AlsBericht(const std::optional<QByteArray>& text) {
-    Bericht bericht;
-    if (!text)
-        return bericht;
-    for (const QString& zeile : QString::fromUtf8(*text).split(QLatin1Char('\n'))) {
-        const qsizetype gleich = zeile.indexOf(QLatin1Char('='));
-        if (gleich > 0)
-            bericht.insert(
-                zeile.left(gleich),
-                zeile.mid(gleich + 1).replace(QStringLiteral("\\n"), QStringLiteral("\n")));
-    }
-    return bericht;
-}
-
-QByteArray AlsText(const Bericht& bericht) {
-    QString text;
-    for (auto it = bericht.begin(); it != bericht.end(); ++it)
-        text += it.key() + QLatin1Char('=') +
-                QString(it.value()).replace(QLatin1Char('\n'), QStringLiteral("\\n")) +
-                QLatin1Char('\n');
-    return text.toUtf8();
-}
-
-// Waits in the event loop until `bedingung` holds; false after ten seconds.
-bool WarteBis(const std::function<bool()>& bedingung) {
-    QElapsedTimer uhr;
-    uhr.start();
-    while (!bedingung()) {
-        if (uhr.elapsed() > 10000)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-}
-
-// The window in this (child) process, started in `start`, with the message boxes recorded.
-struct Fensterlauf {
-    explicit Fensterlauf(const QString& start, Programmende* echtesEnde = nullptr)
-        : anwendung(argc, argv) {
-        SprichDeutsch(anwendung);
-        QDir::setCurrent(start);
-        fenster = std::make_unique<Hauptmaske>(Laufzeitdienste{
-            meldungen, echtesEnde != nullptr ? *echtesEnde : ende, dateien, SystemLaufwerke,
-            std::chrono::milliseconds(0), std::chrono::milliseconds(Frist)});
-        fenster->show();
-        sichtbar = QTest::qWaitForWindowExposed(fenster.get());
-    }
-    QStringList Meldungen() const {
-        QStringList texte;
-        for (const Meldung& m : meldungen.meldungen)
-            texte << m.prompt;
-        return texte;
-    }
-
-    int argc = 1;
-    char name[16] = "konvertierung";
-    char* argv[2] = {name, nullptr};
-    QApplication anwendung;
-    AufzeichnendeMeldungen meldungen;
-    ZaehlendesEnde ende;
-    PosixDateisystem dateien;
-    std::unique_ptr<Hauptmaske> fenster;
-    bool sichtbar = false;
-};
 
 // A tree with a route file, and a FUSE mount "netz" beside it that holds one.
 class HaengendesLaufwerk : public Testverzeichnis<> {
@@ -121,64 +51,11 @@ protected:
     Einhaengung fuse;
 };
 
-// Opens the directory list's entry `name` with a double-click and gives the time it took.
-qint64 Oeffne(QListWidget* liste, const QString& name) {
-    QElapsedTimer uhr;
-    uhr.start();
-    if (!Doppelklick(liste, name))
-        return -1;
-    return uhr.elapsed();
-}
-
 // Chooses routen/x.rte as the input and the mount "netz" beside routen as the output directory.
 void WaehleNetzAlsAusgabe(Hauptmaske& f, const QString& wurzel) {
     Doppelklick(f.File1, QStringLiteral("x.rte"));
     Oeffne(f.Dir2, QFileInfo(wurzel).fileName());
     Oeffne(f.Dir2, QStringLiteral("netz"));
-}
-
-// How a window run in a child ended: after how many milliseconds everything it had open was
-// closed (-1: not within 20 s), and its exit status (-1: none, it was killed).
-struct Ausgang {
-    qint64 weg = -1;
-    int status = -1;
-};
-
-// Runs the window with the real end in a child started in `start`, lets `beenden` act on it
-// 300 ms into `warten` (which waits on a drive), and watches the end from here.
-Ausgang BeendeImKind(const QString& start, const std::function<void(Hauptmaske&)>& beenden,
-                     const std::function<void(Hauptmaske&)>& warten) {
-    int rohr[2];
-    if (::pipe(rohr) != 0)
-        return {};
-    QElapsedTimer uhr;
-    uhr.start();
-    const pid_t kind = ::fork();
-    if (kind == 0) {
-        ::close(rohr[0]);
-        QtProgrammende echt;
-        Fensterlauf lauf(start, &echt);
-        QTimer::singleShot(300, [&] { beenden(*lauf.fenster); });
-        warten(*lauf.fenster);
-        ::_exit(3); // the wait ended by itself: the end did not end the program
-    }
-    ::close(rohr[1]);
-    Ausgang ausgang;
-    pollfd offen{rohr[0], POLLIN, 0};
-    char zeichen = 0;
-    if (kind > 0 && ::poll(&offen, 1, 20000) == 1 && ::read(rohr[0], &zeichen, 1) == 0)
-        ausgang.weg = uhr.elapsed();
-    ::close(rohr[0]);
-    int status = -1;
-    while (kind > 0 && ::waitpid(kind, &status, WNOHANG) == 0 && uhr.elapsed() < 30000)
-        ::usleep(10000);
-    if (kind > 0 && uhr.elapsed() >= 30000) {
-        ::kill(kind, SIGKILL);
-        ::waitpid(kind, &status, 0);
-        return ausgang;
-    }
-    ausgang.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return ausgang;
 }
 
 } // namespace

@@ -281,12 +281,21 @@ QByteArray WegUeberVerknuepfungen(const QByteArray& pfad) {
 QString LaufwerkVon(const QString& pfad) {
     const QByteArray bytes = WegUeberVerknuepfungen(PfadBytes(pfad));
     QByteArray bestes = "/";
+    bool gvfs = false;
     for (const Einhaengeort& ort : EinhaengeorteDiesesProzesses()) {
         const QByteArray& punkt = ort.punkt;
         if (punkt.size() <= bestes.size() || !bytes.startsWith(punkt))
             continue;
-        if (bytes.size() == punkt.size() || bytes.at(punkt.size()) == '/')
+        if (bytes.size() == punkt.size() || bytes.at(punkt.size()) == '/') {
             bestes = punkt;
+            gvfs = IstGvfs(ort);
+        }
+    }
+    // GVfs shows each volume it has opened (a share, a server) as a directory of its one
+    // mount: that directory is the drive.
+    if (gvfs && bytes.size() > bestes.size() + 1) {
+        const qsizetype ende = bytes.indexOf('/', bestes.size() + 1);
+        bestes = ende < 0 ? bytes : bytes.left(ende);
     }
     return PfadText(bestes);
 }
