@@ -17,6 +17,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <poll.h>
@@ -121,6 +122,7 @@ inline Ausgang BeendeImKind(const QString& start, const std::function<void(Haupt
         return {};
     QElapsedTimer uhr;
     uhr.start();
+    std::fflush(nullptr); // what this process has buffered is not written again by the child
     const pid_t kind = ::fork();
     if (kind == 0) {
         ::close(rohr[0]);
