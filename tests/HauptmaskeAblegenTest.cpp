@@ -49,7 +49,7 @@ private slots:
             QDropEvent ab(ort, Qt::CopyAction | Qt::MoveAction, mime, Qt::LeftButton,
                           Qt::NoModifier);
             QApplication::sendEvent(f_.get(), &ab);
-        QCoreApplication::processEvents();
+            QCoreApplication::processEvents();
             // What the drop chose follows once the drop is over.
             QCoreApplication::processEvents();
             return ab.isAccepted() && ab.dropAction() == Qt::CopyAction;
