@@ -1,6 +1,7 @@
 // Replacing an output while other programs act: a file put at the output during the run, the
 // chosen directory renamed and its name taken by a link, the input changed while it is read,
-// and a file put under the name of the copy while a file is rewritten in place.
+// a file put under the name of the copy while a file is rewritten in place, and files put at
+// a name between two tries of a rename or removal that a network share refused for a moment.
 
 #include "Dateihilfen.h"
 #include "Systemeingriff.h"
@@ -9,6 +10,7 @@
 
 #include <QDir>
 
+#include <deque>
 #include <fcntl.h>
 #include <utility>
 #include <vector>
@@ -174,6 +176,107 @@ TEST_F(Ersetzen, FremdeDateiUnterDemNamenDerKopieBleibt) {
     EXPECT_EQ(Eintraege(tmp.path()),
               QStringList({QStringLiteral("aus.rte"), QStringLiteral("aus.rte.neu"),
                            QStringLiteral("ein.rte"), QStringLiteral("zweiter.rte")}));
+}
+
+// An SMB server (through smbnetfs) refuses for a moment to rename or remove a file that was
+// just closed (EBUSY), and the run tries again. A file that another program puts at the name
+// between two tries is not the run's: it is neither removed, nor replaced without the
+// question, nor taken for the run's copy and written into the target.
+TEST_F(Ersetzen, FremdeDateiZwischenZweiVersuchenBleibt) {
+    const QString aus = Pfad(QStringLiteral("aus.rte"));
+    const QString kopie = aus + QStringLiteral(".neu");
+    const QString fremd = Pfad(QStringLiteral("fremd"));
+    const QString zweiter = Pfad(QStringLiteral("zweiter.rte"));
+    const auto legeHin = [&](const QString& wohin) {
+        SchreibeDatei(fremd, "von einem anderen Programm");
+        ASSERT_EQ(::rename(Pfadbytes(fremd).constData(), Pfadbytes(wohin).constData()), 0);
+    };
+    struct Fall {
+        const char* was;
+        bool zweiNamen;     // the target is rewritten in place (else renamed over)
+        bool ohneTmpfile;   // the output is written to a hidden file from the start
+        const char* aufruf; // its first call is refused with EBUSY
+        int nach;           // the foreign file comes right after this call of it returned
+        QString wohin;      // where the foreign file is put
+        std::deque<int> antworten;
+        QByteArray ziel;   // what the target holds at the end; empty: the conversion
+        QStringList namen; // the directory's entries at the end
+    };
+    const Fall faelle[] = {
+        {"die Kopie wird entfernt",
+         true,
+         false,
+         "unlinkat",
+         1,
+         kopie,
+         {AntwortJa},
+         {},
+         {QStringLiteral("aus.rte"), QStringLiteral("aus.rte.neu"), QStringLiteral("ein.rte"),
+          QStringLiteral("zweiter.rte")}},
+        {"die Ausgabe wird umbenannt",
+         false,
+         false,
+         "renameat",
+         1,
+         aus,
+         {AntwortJa, AntwortNein},
+         "von einem anderen Programm",
+         {QStringLiteral("aus.rte"), QStringLiteral("ein.rte")}},
+        {"die Kopie bekommt ihren Namen",
+         true,
+         true,
+         "renameat2",
+         2,
+         kopie,
+         {AntwortJa},
+         "alter Inhalt",
+         {QStringLiteral("aus.rte"), QStringLiteral("aus.rte.neu"), QStringLiteral("ein.rte"),
+          QStringLiteral("zweiter.rte")}},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        for (const QString& name : Eintraege(tmp.path())) {
+            if (name != QStringLiteral("ein.rte")) {
+                ASSERT_TRUE(QFile::remove(Pfad(name)));
+            }
+        }
+        SchreibeDatei(aus, "alter Inhalt");
+        if (fall.zweiNamen) {
+            ASSERT_EQ(::link(Pfadbytes(aus).constData(), Pfadbytes(zweiter).constData()), 0);
+        }
+        meldungen.meldungen.clear();
+        meldungen.antworten = fall.antworten;
+        {
+            const eingriff::Ende ende;
+            const eingriff::OhneHalt ohneDanach;
+            eingriff::Setze(fall.aufruf, EBUSY, 1, true);
+            if (fall.ohneTmpfile)
+                eingriff::Auch("O_TMPFILE", EOPNOTSUPP);
+            eingriff::Danach(fall.aufruf, fall.nach, [&] { legeHin(fall.wohin); });
+            Starte(aus);
+        }
+        // "Nein" ends the run without a message of its own.
+        const bool nein = fall.antworten.back() == AntwortNein;
+        EXPECT_EQ(meldungen.meldungen.size(), fall.antworten.size() + (nein ? 0 : 1));
+        if (fall.ziel.isEmpty()) {
+            ErwarteBeendet();
+            EXPECT_TRUE(Lies(aus) == Erwartet());
+        } else {
+            EXPECT_EQ(Lies(aus), fall.ziel);
+            if (!nein) {
+                const QString text = meldungen.meldungen.back().prompt;
+                EXPECT_TRUE(text.contains(aus) && text.contains(QStringLiteral("unverändert")))
+                    << text.toStdString();
+            }
+        }
+        if (fall.zweiNamen) {
+            EXPECT_TRUE(Lies(zweiter) == Lies(aus));
+        }
+        if (fall.wohin != aus) {
+            EXPECT_EQ(Lies(fall.wohin), "von einem anderen Programm");
+        }
+        EXPECT_EQ(Eintraege(tmp.path()), fall.namen);
+    }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "Dateihilfen.h"
 
 #include <cerrno>
+#include <cstdarg>
+#include <fcntl.h>
 #include <functional>
 #include <string>
 #include <sys/syscall.h>
@@ -95,6 +97,38 @@ inline bool Scheitert(const char* name) {
     Vorher(name);
     return Trifft(name);
 }
+
+inline std::string danachAufruf; // the call after which `danach` is called; empty: none
+inline int danachBei = 1;        // after its danachBei-th call, counted from Danach
+inline int danachAufrufe = 0;
+inline std::function<void()> danach;
+
+// From now on `wobei` is called once the n-th call of `name` has returned, failed or not.
+inline void Danach(const char* name, int n, std::function<void()> wobei) {
+    danachAufruf = name;
+    danachBei = n;
+    danachAufrufe = 0;
+    danach = std::move(wobei);
+}
+
+// Called by the calls here that Danach can follow, after they returned; keeps errno.
+inline void Nachher(const char* name) {
+    if (!danach || danachAufruf != name || ++danachAufrufe != danachBei)
+        return;
+    const int gesichert = errno;
+    danach();
+    errno = gesichert;
+}
+
+// Ends a case's Halte and Danach also when an assertion leaves it early.
+struct OhneHalt {
+    ~OhneHalt() {
+        haltAufruf.clear();
+        halt = {};
+        danachAufruf.clear();
+        danach = {};
+    }
+};
 } // namespace eingriff
 
 extern "C" {
@@ -120,24 +154,43 @@ int fdatasync(int fd) {
 }
 int renameat2(int vonVerzeichnis, const char* von, int nachVerzeichnis, const char* nach,
               unsigned int flags) noexcept {
-    return eingriff::Scheitert("renameat2")
-               ? -1
-               : static_cast<int>(
-                     ::syscall(SYS_renameat2, vonVerzeichnis, von, nachVerzeichnis, nach, flags));
+    const int ergebnis = eingriff::Scheitert("renameat2")
+                             ? -1
+                             : static_cast<int>(::syscall(SYS_renameat2, vonVerzeichnis, von,
+                                                          nachVerzeichnis, nach, flags));
+    eingriff::Nachher("renameat2");
+    return ergebnis;
 }
 int renameat(int vonVerzeichnis, const char* von, int nachVerzeichnis, const char* nach) noexcept {
-    return eingriff::Scheitert("renameat")
-               ? -1
-               : static_cast<int>(
-                     ::syscall(SYS_renameat, vonVerzeichnis, von, nachVerzeichnis, nach));
+    const int ergebnis =
+        eingriff::Scheitert("renameat")
+            ? -1
+            : static_cast<int>(::syscall(SYS_renameat, vonVerzeichnis, von, nachVerzeichnis, nach));
+    eingriff::Nachher("renameat");
+    return ergebnis;
+}
+// Only the opening of a file without a name (O_TMPFILE) can be made to fail, as "O_TMPFILE".
+int openat(int verzeichnis, const char* name, int flags, ...) {
+    mode_t modus = 0;
+    if ((flags & O_CREAT) != 0 || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list argumente;
+        va_start(argumente, flags);
+        modus = static_cast<mode_t>(va_arg(argumente, unsigned int));
+        va_end(argumente);
+    }
+    if ((flags & O_TMPFILE) == O_TMPFILE && eingriff::Scheitert("O_TMPFILE"))
+        return -1;
+    return static_cast<int>(::syscall(SYS_openat, verzeichnis, name, flags, modus));
 }
 int fsync(int fd) {
     return eingriff::Scheitert("fsync") ? -1 : static_cast<int>(::syscall(SYS_fsync, fd));
 }
 int unlinkat(int verzeichnis, const char* name, int flags) noexcept {
-    return eingriff::Scheitert("unlinkat")
-               ? -1
-               : static_cast<int>(::syscall(SYS_unlinkat, verzeichnis, name, flags));
+    const int ergebnis = eingriff::Scheitert("unlinkat")
+                             ? -1
+                             : static_cast<int>(::syscall(SYS_unlinkat, verzeichnis, name, flags));
+    eingriff::Nachher("unlinkat");
+    return ergebnis;
 }
 ssize_t copy_file_range(int von, loff_t* vonPos, int nach, loff_t* nachPos, size_t laenge,
                         unsigned int flags) {

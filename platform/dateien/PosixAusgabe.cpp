@@ -39,15 +39,43 @@ PosixAusgabe::PosixAusgabe(Deskriptor verzeichnis, Deskriptor fd, QByteArray tem
     }
 }
 
+namespace {
+
+// True if the entry `name` of `verzeichnis` is still the file `eigen` is the stat of, as it was
+// when the run let go of it: the same file, of the same size. A file that another program puts
+// at the name after the run has closed its own is not the run's.
+bool NenntNoch(int verzeichnis, const QByteArray& name, const struct stat& eigen) {
+    struct stat dort {};
+    return ::fstatat(verzeichnis, name.constData(), &dort, AT_SYMLINK_NOFOLLOW) == 0 &&
+           S_ISREG(dort.st_mode) && GleicheDatei(dort, eigen) && dort.st_size == eigen.st_size;
+}
+
+// Closes the file `fd` and removes its name `name` in `verzeichnis`, tried again while an SMB
+// server refuses (NachDemSchliessen), each try only while the name still names that file.
+void SchliesseUndEntferne(Deskriptor& fd, int verzeichnis, const QByteArray& name) {
+    struct stat eigen {};
+    if (!fd.Offen() || ::fstat(fd.Nummer(), &eigen) != 0 || !NenntNoch(verzeichnis, name, eigen)) {
+        fd.Schliesse();
+        return;
+    }
+    fd.Schliesse();
+    NachDemSchliessen([&] {
+        if (!NenntNoch(verzeichnis, name, eigen))
+            return 0;
+        return ::unlinkat(verzeichnis, name.constData(), 0) == 0 ? 0 : errno;
+    });
+}
+
+} // namespace
+
 // The file is closed first, its temporary name (if any) goes, and the directory is closed
-// last, after the signal handlers no longer name a file in it.
+// last, after the signal handlers no longer name a file in it. The name goes only while it
+// names the run's file: where the run no longer holds that file, it stays for a later run.
 PosixAusgabe::~PosixAusgabe() {
     Wartet(false);
-    fd_.Schliesse();
     if (!uebernommen_ && !temporaer_.isEmpty())
-        NachDemSchliessen([&] {
-            return ::unlinkat(verzeichnis_.Nummer(), temporaer_.constData(), 0) == 0 ? 0 : errno;
-        });
+        SchliesseUndEntferne(fd_, verzeichnis_.Nummer(), temporaer_);
+    fd_.Schliesse();
     wache::Beende();
 }
 
@@ -198,15 +226,26 @@ Dateifehler PosixAusgabe::BenenneUeber(const struct stat& alt) {
     }
     if (!Weiter())
         return Fehlschlag(Schritt::Benennen, ECANCELED, name_);
-    if (const int fehler =
-            Umbenannt(name_,
-                      [&] {
-                          return ::renameat(verzeichnis_.Nummer(), temporaer_.constData(),
-                                            verzeichnis_.Nummer(), name_.constData()) == 0
-                                     ? 0
-                                     : errno;
-                      });
-        fehler != 0)
+    // Each try replaces only the file that was asked about: one that another program put there
+    // meanwhile is asked about again.
+    struct stat dort {};
+    const int fehler = Umbenannt(name_, [&] {
+        if (::fstatat(verzeichnis_.Nummer(), name_.constData(), &dort, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                return errno;
+        } else if (Kennung(dort) != vorgefunden_) {
+            return EEXIST;
+        }
+        return ::renameat(verzeichnis_.Nummer(), temporaer_.constData(), verzeichnis_.Nummer(),
+                          name_.constData()) == 0
+                   ? 0
+                   : errno;
+    });
+    if (fehler == EEXIST) {
+        vorgefunden_ = Kennung(dort);
+        return Fehlschlag(Schritt::Pruefen, EEXIST, name_);
+    }
+    if (fehler != 0)
         return Fehlschlag(Schritt::Benennen, fehler, name_);
     Fertig();
     return {};
@@ -230,15 +269,31 @@ int PosixAusgabe::Platziere(const QByteArray& ziel) {
 // leave to do so (smbnetfs passes that on as EBUSY): the file is then closed and renamed again
 // once the client has let go of it, and opened under the name it has now for what follows. Only a
 // run killed in between leaves it unlocked, and it is too young then for another run to take it for
-// a leftover.
+// a leftover. What is opened must be the file that was closed: if another program has put a file
+// at that name meanwhile, the run's file is gone from it and ENOENT is returned, with nothing
+// open.
 int PosixAusgabe::Umbenannt(const QByteArray& neu, const std::function<int()>& umbenennen) {
     const int fehler = umbenennen();
     if (fehler != EBUSY)
         return fehler;
+    struct stat eigen {};
+    if (::fstat(fd_.Nummer(), &eigen) != 0)
+        return errno;
     fd_.Schliesse();
     const int wieder = NachDemSchliessen(umbenennen);
-    fd_ = Oeffne(verzeichnis_.Nummer(), (wieder == 0 ? neu : temporaer_).constData(),
+    const QByteArray& jetzt = wieder == 0 ? neu : temporaer_;
+    fd_ = Oeffne(verzeichnis_.Nummer(), jetzt.constData(),
                  O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    struct stat offen {};
+    if (fd_.Offen() && (::fstat(fd_.Nummer(), &offen) != 0 || !GleicheDatei(offen, eigen) ||
+                        offen.st_size != eigen.st_size))
+        fd_.Schliesse();
+    if (wieder == 0 && !fd_.Offen()) {
+        // Renamed, but no longer there: its temporary name is free, and not the run's to remove.
+        wache::Vergiss();
+        temporaer_.clear();
+        return ENOENT;
+    }
     if (wieder != 0 && fd_.Offen())
         ::flock(fd_.Nummer(), LOCK_EX | LOCK_NB);
     return wieder;
@@ -295,16 +350,7 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
     // Only the copy this run made goes: a file that another program put at its name stays. It
     // is closed first: an SMB server does not remove a file that is open.
     const auto entferneKopie = [&] {
-        struct stat eigen {};
-        struct stat dort {};
-        if (::fstat(fd_.Nummer(), &eigen) == 0 &&
-            ::fstatat(verzeichnis_.Nummer(), kopie.constData(), &dort, AT_SYMLINK_NOFOLLOW) == 0 &&
-            GleicheDatei(eigen, dort)) {
-            fd_.Schliesse();
-            NachDemSchliessen([&] {
-                return ::unlinkat(verzeichnis_.Nummer(), kopie.constData(), 0) == 0 ? 0 : errno;
-            });
-        }
+        SchliesseUndEntferne(fd_, verzeichnis_.Nummer(), kopie);
         kopie_.clear();
     };
     if (!Weiter()) {
