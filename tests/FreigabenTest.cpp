@@ -1,9 +1,9 @@
 // Conversions on network shares served by servers on this machine and mounted by the clients
 // desktop users have: SMB through GVfs and smbnetfs, SFTP through sshfs (Freigaben.h). A new
 // output, one replaced only after "Ja", runs killed at each step of replacing, one file under
-// the share's name and the server's, an input changed during the run, names the shares take,
-// the modes and owners of a replaced file, a share that ignores case, and the fixture's server
-// that stops answering.
+// the share's name and the server's (also through a link or a second name there), an input
+// changed during the run, names the shares take, the modes and owners of a replaced file, a
+// share that ignores case, and the fixture's server that stops answering.
 
 #include "Freigaben.h"
 #include "Dateihilfen.h"
@@ -350,6 +350,41 @@ TEST_P(Freigaben, EineDateiUnterDemNamenDerFreigabeUndDemDesServers) {
     Lauf(kopie, freigegeben, {AntwortJa});
     ErwarteBeendet();
     EXPECT_TRUE(Lies(aufServer) == KonvertierteRoute(route));
+}
+
+// One file under two names on the server, the share showing it under one of them: through a
+// link to a directory, which the server follows, and under a second name (a hard link). As input
+// and output it is refused, either way round, and stays as it was.
+TEST_P(Freigaben, EineDateiUnterEinemAnderenNamenDesServers) {
+    const QByteArray route = Routendatei(1 << 20);
+    ASSERT_TRUE(QDir().mkdir(AufServer(QStringLiteral("echt"))));
+    const QString echt = AufServer(QStringLiteral("echt/tour.rte"));
+    const QString zweiter = AufServer(QStringLiteral("echt/zweiter.rte"));
+    SchreibeDatei(echt, route);
+    ASSERT_EQ(::symlink("echt", Pfadbytes(AufServer(QStringLiteral("verweis"))).constData()), 0);
+    ASSERT_EQ(::link(Pfadbytes(echt).constData(), Pfadbytes(zweiter).constData()), 0);
+    struct Name {
+        const char* was;
+        QString freigegeben; // the file on the share
+        QString aufServer;   // the same file under another name on the server
+    };
+    const Name namen[] = {
+        {"Verweis auf ein Verzeichnis", Auf(QStringLiteral("verweis/tour.rte")), echt},
+        {"zweiter Name", Auf(QStringLiteral("echt/tour.rte")), zweiter},
+    };
+    for (const Name& name : namen) {
+        SCOPED_TRACE(name.was);
+        ASSERT_TRUE(Lies(name.freigegeben) == route) << "die Freigabe zeigt die Datei nicht";
+        for (const auto& [a, b] : {std::pair(name.freigegeben, name.aufServer),
+                                   std::pair(name.aufServer, name.freigegeben)}) {
+            SCOPED_TRACE(a.toStdString() + " -> " + b.toStdString());
+            EXPECT_TRUE(dateien.Dieselbe(a, b));
+            Lauf(a, b, {AntwortJa});
+            ASSERT_EQ(meldungen.meldungen.size(), 1u);
+            EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Identisch);
+            EXPECT_TRUE(Lies(echt) == route) << "die Datei ist verändert";
+        }
+    }
 }
 
 // An input changed during the run, through the share by a program on this machine or on the

@@ -208,11 +208,28 @@ bool EndetIn(const QByteArray& pfad, const QByteArray& teil) {
     return true;
 }
 
+// True if the path `teil` below one of the directories above the file `anderer` leads to that
+// very file, as a server that shares that directory follows it: through links to directories
+// on the way, or to another name of the file.
+bool UnterEinemDarueber(const Ort& anderer, const QByteArray& teil) {
+    const QList<QByteArray> ganz = Teile(anderer.pfad);
+    QByteArray wurzel;
+    for (qsizetype i = 0; i < ganz.size(); ++i) {
+        struct stat st {};
+        const QByteArray pfad = wurzel + '/' + teil;
+        if (::stat(pfad.constData(), &st) == 0 && GleicheDatei(st, anderer.st))
+            return true;
+        wurzel += '/' + ganz[i];
+    }
+    return false;
+}
+
 // A file on a network share whose server is this machine, and a file `anderer` of this
 // machine, with the same size and modification time to the second (the precision every client
 // shows): one file where the share's path on the server leads to `anderer` (sshfs names the
 // directory it shows), or, where the mount does not say which directory its share is (SMB),
-// where the path of `anderer` ends in the share's path below its root.
+// where the path of `anderer` ends in the share's path below its root, or that path below a
+// directory above `anderer` leads to it.
 bool AufDieserMaschine(const Ort& freigegeben, const Ort& anderer, const Einhaengeorte& orte,
                        int stufen) {
     if (freigegeben.einhaengung == nullptr || freigegeben.pfad.isEmpty() ||
@@ -223,7 +240,7 @@ bool AufDieserMaschine(const Ort& freigegeben, const Ort& anderer, const Einhaen
     if (freigabe.klient == Netzfreigabe::Klient::Keiner || !IstDieseMaschine(freigabe.server))
         return false;
     if (freigabe.klient != Netzfreigabe::Klient::Sshfs)
-        return EndetIn(anderer.pfad, freigabe.teil);
+        return EndetIn(anderer.pfad, freigabe.teil) || UnterEinemDarueber(anderer, freigabe.teil);
     const QByteArray verzeichnis = LokalesVerzeichnis(freigabe);
     if (verzeichnis.isEmpty())
         return false;
