@@ -1,9 +1,10 @@
 // Conversions on network shares served by servers on this machine and mounted by the clients
 // desktop users have: SMB through GVfs and smbnetfs, SFTP through sshfs (Freigaben.h). A new
 // output, one replaced only after "Ja", runs killed at each step of replacing, one file under
-// the share's name and the server's (also through a link or a second name there), an input
-// changed during the run, names the shares take, the modes and owners of a replaced file, a
-// share that ignores case, and the fixture's server that stops answering.
+// the share's name and the server's (also through a link or a second name there, and just
+// after a change there), an input changed during the run, names the shares take, the modes and
+// owners of a replaced file, a share that ignores case, and the fixture's server that stops
+// answering.
 
 #include "Freigaben.h"
 #include "Dateihilfen.h"
@@ -384,6 +385,32 @@ TEST_P(Freigaben, EineDateiUnterEinemAnderenNamenDesServers) {
             EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Identisch);
             EXPECT_TRUE(Lies(echt) == route) << "die Datei ist verändert";
         }
+    }
+}
+
+// One file just changed on the server, which the client still shows as it was from its cache
+// (sshfs for 20 seconds, GVfs and smbnetfs for about one): under the share's name and the
+// server's it is refused as input and output, either way round, and stays as it was.
+TEST_P(Freigaben, EineDateiGleichNachEinerAenderungAufDemServer) {
+    const QString freigegeben = Auf(QStringLiteral("tour.rte"));
+    const QString aufServer = AufServer(QStringLiteral("tour.rte"));
+    SchreibeDatei(aufServer, Routendatei(1 << 20));
+    ASSERT_TRUE(
+        WarteBis([&] { return Stand(freigegeben).st_size == Stand(aufServer).st_size; }, 30000))
+        << "die Freigabe zeigt die Datei nicht";
+    QFile datei(aufServer);
+    ASSERT_TRUE(datei.open(QIODevice::Append));
+    ASSERT_GT(datei.write("1|P|0|N|52.5|13.4|34|0|0|0|W|Potsdam|Sanssouci|\r\n"), 0);
+    datei.close();
+    const QByteArray geaendert = Lies(aufServer);
+    for (const auto& [a, b] :
+         {std::pair(freigegeben, aufServer), std::pair(aufServer, freigegeben)}) {
+        SCOPED_TRACE(a.toStdString() + " -> " + b.toStdString());
+        EXPECT_TRUE(dateien.Dieselbe(a, b));
+        Lauf(a, b, {AntwortJa});
+        ASSERT_EQ(meldungen.meldungen.size(), 1u);
+        EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Identisch);
+        EXPECT_TRUE(Lies(aufServer) == geaendert) << "die Datei ist verändert";
     }
 }
 

@@ -224,28 +224,43 @@ bool UnterEinemDarueber(const Ort& anderer, const QByteArray& teil) {
     return false;
 }
 
+// True if the file on a share `freigegeben` and the file `anderer` have the same size and
+// modification time to the second (the precision every client shows). The share's file is
+// asked for them anew: a FUSE client answers from the kernel's cache for about a second after
+// the file changed on the server, and asked to sync it asks its daemon.
+bool GleichGross(const Ort& freigegeben, const Ort& anderer) {
+    struct statx sx {};
+    if (::statx(freigegeben.fd.Nummer(), "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC,
+                STATX_SIZE | STATX_MTIME, &sx) != 0 ||
+        (sx.stx_mask & (STATX_SIZE | STATX_MTIME)) != (STATX_SIZE | STATX_MTIME))
+        return freigegeben.st.st_size == anderer.st.st_size &&
+               freigegeben.st.st_mtim.tv_sec == anderer.st.st_mtim.tv_sec;
+    return static_cast<off_t>(sx.stx_size) == anderer.st.st_size &&
+           sx.stx_mtime.tv_sec == anderer.st.st_mtim.tv_sec;
+}
+
 // A file on a network share whose server is this machine, and a file `anderer` of this
-// machine, with the same size and modification time to the second (the precision every client
-// shows): one file where the share's path on the server leads to `anderer` (sshfs names the
+// machine: one file where the share's path on the server leads to `anderer` (sshfs names the
 // directory it shows), or, where the mount does not say which directory its share is (SMB),
-// where the path of `anderer` ends in the share's path below its root, or that path below a
-// directory above `anderer` leads to it.
+// where both have the same size and modification time (GleichGross) and the path of `anderer`
+// ends in the share's path below its root, or that path below a directory above `anderer`
+// leads to it. sshfs answers from a cache of its own for 20 seconds, so what it shows of a
+// file just changed on the server is not asked: the file the path leads to is.
 bool AufDieserMaschine(const Ort& freigegeben, const Ort& anderer, const Einhaengeorte& orte,
                        int stufen) {
-    if (freigegeben.einhaengung == nullptr || freigegeben.pfad.isEmpty() ||
-        anderer.pfad.isEmpty() || freigegeben.st.st_size != anderer.st.st_size ||
-        freigegeben.st.st_mtim.tv_sec != anderer.st.st_mtim.tv_sec)
+    if (freigegeben.einhaengung == nullptr || freigegeben.pfad.isEmpty() || anderer.pfad.isEmpty())
         return false;
     const Netzfreigabe freigabe = FreigabeUnter(*freigegeben.einhaengung, freigegeben.pfad);
     if (freigabe.klient == Netzfreigabe::Klient::Keiner || !IstDieseMaschine(freigabe.server))
         return false;
     if (freigabe.klient != Netzfreigabe::Klient::Sshfs)
-        return EndetIn(anderer.pfad, freigabe.teil) || UnterEinemDarueber(anderer, freigabe.teil);
+        return GleichGross(freigegeben, anderer) &&
+               (EndetIn(anderer.pfad, freigabe.teil) || UnterEinemDarueber(anderer, freigabe.teil));
     const QByteArray verzeichnis = LokalesVerzeichnis(freigabe);
     if (verzeichnis.isEmpty())
         return false;
     if (stufen == 0)
-        return true;
+        return GleichGross(freigegeben, anderer);
     const std::optional<Ort> dort =
         OeffneOrt(verzeichnis + (freigabe.teil.isEmpty() ? "" : "/") + freigabe.teil, orte);
     return dort && !GleicheDatei(dort->st, freigegeben.st) &&
