@@ -100,6 +100,26 @@ TEST(Laufwerke, AusDerEinhaengetabelle) {
         << Zeilen(ungelesen).join(QLatin1Char('\n')).toStdString();
 }
 
+// A FUSE mount that a user made may give any device as its source. Only a mount of the system
+// takes the label of the device it names: fuseblk, which opens the device, or a mount that root
+// made. A user's mount that names the device of a stick does not pose as that stick.
+TEST(Laufwerke, EinhaengungEinesNutzersTraegtKeinenFremdenNamen) {
+    const QByteArray tabelle =
+        "28 1 8:1 / / rw - ext4 /dev/sda1 rw\n"
+        "47 28 0:45 / /media/anna/NTFS rw - fuseblk /dev/sdc1 rw,user_id=0,group_id=0\n"
+        "48 28 0:46 / /media/anna/FAT rw - fuse.fusefat /dev/sdd1 rw,user_id=0,group_id=0\n"
+        "49 28 0:47 / /home/berta/NTFS rw - fuse.ntfs-3g /dev/sdc1 rw,user_id=1001,group_id=1001\n"
+        "50 28 0:48 / /tmp/stick rw - fuse /dev/sdd1 rw,user_id=1001,group_id=1001,allow_other\n";
+    const Volumennamen namen{
+        {},
+        {{"/dev/sdc1", QStringLiteral("NTFS-Stick")}, {"/dev/sdd1", QStringLiteral("FAT-Stick")}}};
+    EXPECT_EQ(Zeilen(LaufwerkeAus(LiesEinhaengeorte(tabelle), namen)),
+              QStringList({QStringLiteral("/|"), QStringLiteral("/home/berta/NTFS|"),
+                           QStringLiteral("/media/anna/FAT|FAT-Stick"),
+                           QStringLiteral("/media/anna/NTFS|NTFS-Stick"),
+                           QStringLiteral("/tmp/stick|")}));
+}
+
 // A bindfs mount made here is a drive, named by the directory it shows; the blank in its mount
 // point, escaped in the mount table, is a blank again. (bindfs names a directory with a blank
 // in its name by its own name only: such a mount has no name.)

@@ -91,6 +91,14 @@ Volumennamen LiesVolumennamen() {
     return namen;
 }
 
+// True if the source the mount `ort` names is the system's word: a mount of the kernel's own
+// file systems, fuseblk (which opens the device it names) or a FUSE mount that root made. A
+// user's FUSE mount names whatever source its daemon gives, any device's too; the mount table
+// says whose it is ("user_id=", which fusermount sets and no user can choose).
+bool VomSystem(const Einhaengeort& ort) {
+    return !IstFuse(ort) || ort.optionen.split(',').contains("user_id=0");
+}
+
 // Adds `laufwerk`; a place mounted twice shows once, the later mount covering the earlier.
 void Fuege(QList<Laufwerk>& laufwerke, const Laufwerk& laufwerk) {
     const auto schon = std::find_if(laufwerke.begin(), laufwerke.end(),
@@ -134,7 +142,7 @@ QList<Laufwerk> LaufwerkeAus(const std::vector<Einhaengeort>& orte, const Volume
         if (IstSystemart(ort.art) || IstSystemort(wurzel, ort))
             continue;
         QString name = namen.nachGeraet.value(ort.geraet);
-        if (name.isEmpty() && ort.quelle.startsWith("/dev/"))
+        if (name.isEmpty() && ort.quelle.startsWith("/dev/") && VomSystem(ort))
             name = namen.nachPfad.value(ort.quelle);
         if (name.isEmpty())
             name = Quellenname(ort);
