@@ -97,6 +97,28 @@ TEST(Pfadtext, JedeBytefolgeKommtUnveraendertZurueck) {
          u"a\xFEFF"
          u"b",
          "a\\uFEFFb"},
+        // Characters that break a line, or turn the text after them around, are written out:
+        // a name shows on one line, in the order of its characters, and cannot make an entry
+        // look like another one ("x\n/media/anna/STICK").
+        {"Zeilenumbruch", "x\n/media/anna/STICK", u"x\n/media/anna/STICK",
+         "x\\u000A/media/anna/STICK"},
+        {"Wagenrücklauf und Tabulator", "a\rb\tc", u"a\rb\tc", "a\\u000Db\\u0009c"},
+        {"Steuerzeichen C1 (NEL)",
+         "a\xC2\x85"
+         "b",
+         u"a\x0085"
+         u"b",
+         "a\\u0085b"},
+        {"Zeilen- und Absatztrenner", "\xE2\x80\xA8\xE2\x80\xA9", u"\x2028\x2029",
+         "\\u2028\\u2029"},
+        {"Schreibrichtung umgekehrt (U+202E)",
+         "routen\xE2\x80\xAE"
+         "etr.kcits",
+         u"routen\x202E"
+         u"etr.kcits",
+         "routen\\u202Eetr.kcits"},
+        {"Richtungsmarken und -isolierungen", "\xE2\x80\x8F\xE2\x81\xA6\xE2\x81\xA9\xD8\x9C",
+         u"\x200F\x2066\x2069\x061C", "\\u200F\\u2066\\u2069\\u061C"},
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(std::string(fall.was) + ": " + Hex(fall.bytes));

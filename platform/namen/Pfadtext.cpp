@@ -1,6 +1,8 @@
 // Decoding and encoding of file names that keeps bytes which are no UTF-8.
 #include "Pfadtext.h"
 
+#include <algorithm>
+
 namespace {
 constexpr char16_t Ersatzanfang = 0xDC80; // U+DC80..U+DCFF stand for the bytes 0x80..0xFF
 // U+FEFF has no width: a name that holds it would look like the name without it.
@@ -32,6 +34,15 @@ qsizetype Utf8Laenge(QByteArrayView b, qsizetype i) {
         return 4;
     }
     return 0;
+}
+
+// Characters that break a line or turn the direction of the text after them: shown as they
+// are, a name would take several lines, or show its characters in another order, and could
+// look like another name or another entry.
+bool Ausgeschrieben(char16_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+           c == 0x2028 || c == 0x2029 || (c >= 0x202A && c <= 0x202E) ||
+           (c >= 0x2066 && c <= 0x2069);
 }
 
 bool IstErsatz(char16_t c) {
@@ -116,7 +127,10 @@ bool HatFremdeBytes(const QString& text) {
 }
 
 QString Anzeigeform(const QString& text) {
-    if (!HatFremdeBytes(text) && !text.contains(Breitenlos))
+    const bool ausgeschrieben = std::any_of(text.begin(), text.end(), [](QChar c) {
+        return c.unicode() == Breitenlos || Ausgeschrieben(c.unicode());
+    });
+    if (!HatFremdeBytes(text) && !ausgeschrieben)
         return text;
     QString anzeige;
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -124,8 +138,9 @@ QString Anzeigeform(const QString& text) {
         if (IstErsatz(c) && (i == 0 || !text[i - 1].isHighSurrogate()))
             anzeige +=
                 QStringLiteral("\\x") + QString::number(c - Ersatzanfang + 0x80, 16).toUpper();
-        else if (c == Breitenlos)
-            anzeige += QStringLiteral("\\uFEFF");
+        else if (c == Breitenlos || Ausgeschrieben(c))
+            anzeige += QStringLiteral("\\u") +
+                       QString::number(c, 16).rightJustified(4, QLatin1Char('0')).toUpper();
         else
             anzeige += text[i];
     }
