@@ -97,6 +97,38 @@ TEST(Netzfreigaben, DieseMaschine) {
         EXPECT_FALSE(IstDieseMaschine(anderswo)) << anderswo.toStdString();
 }
 
+// A host names the machine of a host name: that name, its first part, or its NetBIOS name (the
+// first part in upper case, cut to 15 characters), under which SMB clients that browse the
+// network (GVfs, smbnetfs) reach a Samba server.
+TEST(Netzfreigaben, NameDesRechners) {
+    struct Fall {
+        const char* host;
+        const char* rechner;
+        bool gleich;
+    };
+    const Fall faelle[] = {
+        {"rechner", "rechner", true},
+        {"RECHNER", "rechner", true},
+        {"rechner", "rechner.example.org", true},
+        {"rechner.example.org", "rechner", true},
+        {"rechner.example.org", "rechner.example.org", true},
+        {"rechner.example.com", "rechner.example.org", false},
+        {"anderer", "rechner", false},
+        {"ENTWICKLUNGSREC", "entwicklungsrechner", true},
+        {"ENTWICKLUNGSREC", "entwicklungsrechner.example.org", true},
+        {"entwicklungsrechner", "entwicklungsrechner", true},
+        {"ENTWICKLUNGSRE", "entwicklungsrechner", false},
+        {"ENTWICKLUNGSRED", "entwicklungsrechner", false},
+        {"ENTWICKLUNGSREC.example.org", "entwicklungsrechner", false},
+        {"", "rechner", false},
+        {"rechner", "", false},
+    };
+    for (const Fall& fall : faelle) {
+        EXPECT_EQ(NenntRechner(QByteArray(fall.host).toLower(), fall.rechner), fall.gleich)
+            << fall.host << " / " << fall.rechner;
+    }
+}
+
 TEST(Netzfreigaben, VerzeichnisEinerSshfsFreigabe) {
     Netzfreigabe freigabe;
     freigabe.klient = Klient::Sshfs;

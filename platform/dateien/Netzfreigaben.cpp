@@ -160,15 +160,23 @@ bool IstDieseMaschine(const QByteArray& server) {
     char name[256] = {};
     if (::gethostname(name, sizeof name - 1) != 0)
         return false;
-    const QByteArray eigener = QByteArray(name).toLower();
+    return NenntRechner(host, QByteArray(name));
+}
+
+bool NenntRechner(const QByteArray& host, const QByteArray& rechner) {
+    const QByteArray eigener = rechner.toLower();
+    if (host.isEmpty() || eigener.isEmpty())
+        return false;
     // "rechner" and "rechner.example.org" name the same machine.
     const auto erster = [](const QByteArray& n) {
         const qsizetype punkt = n.indexOf('.');
         return punkt < 0 ? n : n.left(punkt);
     };
-    return !eigener.isEmpty() &&
-           (host == eigener ||
-            ((!host.contains('.') || !eigener.contains('.')) && erster(host) == erster(eigener)));
+    constexpr qsizetype NetbiosLaenge = 15;
+    return host == eigener ||
+           ((!host.contains('.') || !eigener.contains('.')) && erster(host) == erster(eigener)) ||
+           (!host.contains('.') && host.size() == NetbiosLaenge &&
+            erster(eigener).left(NetbiosLaenge) == host);
 }
 
 QByteArray LokalesVerzeichnis(const Netzfreigabe& freigabe) {

@@ -32,6 +32,12 @@ Netzfreigabe FreigabeUnter(const Einhaengeort& e, const QByteArray& pfad);
 // its network interfaces. Names are not looked up.
 bool IstDieseMaschine(const QByteArray& server);
 
+// True if the host `host` (in lower case, without user and port) names the machine whose host
+// name is `rechner`: that name, its first part where one of the two has no domain, or its
+// NetBIOS name, the first part cut to 15 characters, which SMB clients that browse the network
+// show.
+bool NenntRechner(const QByteArray& host, const QByteArray& rechner);
+
 // The directory of this machine that an sshfs share from this machine shows: its directory, or
 // the server user's home with it; empty if there is none or the user is unknown.
 QByteArray LokalesVerzeichnis(const Netzfreigabe& freigabe);
