@@ -549,6 +549,36 @@ INSTANTIATE_TEST_SUITE_P(Freigaben, Freigaben,
                                          Freigabeart::Sshfs),
                          Name);
 
+// A file that another program saves at the output on the server during the run, after "Ja"
+// to the file that stood there, writing it aside and renaming it over the name, is asked about
+// again: the client gives it the number the old file had, and "Nein" leaves it as it is. On
+// SMB shares: sshfs answers from its cache for 20 seconds and does not tell of the new file.
+class FreigabeSmb : public Freigaben {};
+
+TEST_P(FreigabeSmb, AufDemServerGespeicherteDateiWirdErneutErfragt) {
+    const QString ein = Pfad(QStringLiteral("ein.rte"));
+    SchreibeDatei(ein, Routendatei(3 << 20));
+    const QString aus = Auf(QStringLiteral("aus.rte"));
+    SchreibeDatei(AufServer(QStringLiteral("aus.rte")), "alter Inhalt");
+    ASSERT_TRUE(WarteBis([&] { return Lies(aus) == "alter Inhalt"; }, 30000));
+    Zwischendurch anzeige;
+    anzeige.waehrend = [&] {
+        const QString beiseite = AufServer(QStringLiteral("gespeichert"));
+        SchreibeDatei(beiseite, "neu gespeichert");
+        ASSERT_EQ(::rename(Pfadbytes(beiseite).constData(),
+                           Pfadbytes(AufServer(QStringLiteral("aus.rte"))).constData()),
+                  0);
+    };
+    meldungen.antworten = {AntwortJa, AntwortNein};
+    Starte(ein, aus, &anzeige);
+    ASSERT_EQ(meldungen.meldungen.size(), 2u);
+    EXPECT_EQ(meldungen.meldungen[1].prompt, Texte::Existiert);
+    EXPECT_EQ(Lies(AufServer(QStringLiteral("aus.rte"))), "neu gespeichert");
+}
+
+INSTANTIATE_TEST_SUITE_P(Freigaben, FreigabeSmb,
+                         testing::Values(Freigabeart::GvfsSmb, Freigabeart::Smbnetfs), Name);
+
 // A share that ignores case (smbd's `case sensitive = no`): two spellings of one name are one
 // file, refused as input and output; an output spelled otherwise than the file there replaces
 // that file after "Ja".

@@ -12,11 +12,16 @@
 #include <functional>
 #include <memory>
 
-// Which file stands at a path: its device and inode number. Empty for none: no file has the
-// inode number 0.
+// Which file stands at a path: its device and inode number, and its size and modification
+// time. Empty for none: no file has the inode number 0. A network share's client gives the file
+// that another program puts at a name on the server the number the old one had there; its size
+// or time tell the two apart.
 struct Dateikennung {
     std::uint64_t geraet = 0;
     std::uint64_t inode = 0;
+    std::int64_t groesse = 0;
+    std::int64_t sekunden = 0;
+    std::int64_t nanosekunden = 0;
     friend bool operator==(const Dateikennung&, const Dateikennung&) = default;
 };
 

@@ -196,6 +196,11 @@ Dateifehler PosixAusgabe::Uebernehmen(const Dateikennung& ersetzbar) {
 // What stands at the target: `alt` is its lstat, or `frei` tells that nothing does.
 Dateifehler PosixAusgabe::Ansehen(struct stat& alt, bool& frei) const {
     frei = false;
+    // A FUSE client (a network share's) answers from the kernel's cache for a while after the
+    // file changed on the server; asked to sync, it asks its daemon, and the cache is fresh.
+    struct statx frisch {};
+    ::statx(verzeichnis_.Nummer(), name_.constData(), AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC,
+            STATX_BASIC_STATS, &frisch);
     if (::fstatat(verzeichnis_.Nummer(), name_.constData(), &alt, AT_SYMLINK_NOFOLLOW) == 0)
         return {};
     if (errno != ENOENT)
