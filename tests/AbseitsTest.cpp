@@ -17,27 +17,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Work that does not end until it is let go, as a call on a drive whose server went to sleep.
-struct Riegel {
-    std::mutex sperre;
-    std::condition_variable los;
-    bool frei = false;
-    bool gelaufen = false;
-
-    void Warte() {
-        std::unique_lock schutz(sperre);
-        los.wait(schutz, [this] { return frei; });
-        gelaufen = true;
-    }
-    void Oeffne() {
-        {
-            const std::lock_guard schutz(sperre);
-            frei = true;
-        }
-        los.notify_all();
-    }
-};
-
 bool WarteBisFrei() {
     const auto bis = std::chrono::steady_clock::now() + 10s;
     while (ArbeitLiegtZurueck()) {
@@ -54,7 +33,7 @@ bool WarteBisFrei() {
 // up at once, work elsewhere runs, and once the work has ended, its drive is free again.
 TEST(Abseits, ZurueckgelasseneArbeitSperrtIhrLaufwerk) {
     const Pruefstelle stelle(100ms);
-    auto riegel = std::make_shared<Riegel>();
+    auto riegel = std::make_shared<Stillstand>();
     const QString ort = QDir::rootPath() + QStringLiteral("proc/self");
     const QString laufwerk = LaufwerkVon(ort);
     ASSERT_EQ(laufwerk, QStringLiteral("/proc"));
@@ -75,7 +54,7 @@ TEST(Abseits, ZurueckgelasseneArbeitSperrtIhrLaufwerk) {
     EXPECT_TRUE(FuehreAbseitsAus([anderswo] { *anderswo = true; }, {QDir::tempPath()}).beendet);
     EXPECT_TRUE(*anderswo);
 
-    riegel->Oeffne();
+    riegel->Gib();
     ASSERT_TRUE(WarteBisFrei());
     auto spaeter = std::make_shared<bool>(false);
     EXPECT_TRUE(FuehreAbseitsAus([spaeter] { *spaeter = true; }, {ort}).beendet);
@@ -86,7 +65,7 @@ TEST(Abseits, ZurueckgelasseneArbeitSperrtIhrLaufwerk) {
 // moment does not count as not answering.
 TEST(Abseits, KurzerBlickLaesstNichtsZurueck) {
     const Pruefstelle stelle(100ms);
-    auto riegel = std::make_shared<Riegel>();
+    auto riegel = std::make_shared<Stillstand>();
     const QString ort = QDir::rootPath() + QStringLiteral("proc/self");
     const Abseitsausgang kurz = FuehreKurzAbseitsAus([riegel] { riegel->Warte(); }, {ort}, 20ms);
     EXPECT_FALSE(kurz.beendet);
@@ -94,7 +73,7 @@ TEST(Abseits, KurzerBlickLaesstNichtsZurueck) {
     auto danach = std::make_shared<bool>(false);
     EXPECT_TRUE(FuehreAbseitsAus([danach] { *danach = true; }, {ort}).beendet);
     EXPECT_TRUE(*danach);
-    riegel->Oeffne();
+    riegel->Gib();
 }
 
 // Without a Wartestelle the work runs on the calling thread, as ever.

@@ -263,3 +263,29 @@ private:
     std::chrono::milliseconds frist_;
     Wartestelle* vorige_;
 };
+
+// A call of the file layer that does not return until it is let go, as on a drive whose server
+// went to sleep.
+struct Stillstand {
+    std::mutex sperre;
+    std::condition_variable los;
+    bool erreicht = false;
+    bool frei = false;
+
+    void Warte() {
+        std::unique_lock schutz(sperre);
+        erreicht = true;
+        los.wait(schutz, [this] { return frei; });
+    }
+    bool Erreicht() {
+        const std::lock_guard schutz(sperre);
+        return erreicht;
+    }
+    void Gib() {
+        {
+            const std::lock_guard schutz(sperre);
+            frei = true;
+        }
+        los.notify_all();
+    }
+};

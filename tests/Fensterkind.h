@@ -77,11 +77,12 @@ struct Fensterlauf {
         fenster->show();
         sichtbar = QTest::qWaitForWindowExposed(fenster.get());
     }
-    QStringList Meldungen() const {
+    // The texts of the message boxes shown so far, in order, joined by "|".
+    QString Meldungstexte() const {
         QStringList texte;
         for (const Meldung& m : meldungen.meldungen)
             texte << m.prompt;
-        return texte;
+        return texte.join(QLatin1Char('|'));
     }
 
     int argc = 1;
@@ -94,6 +95,21 @@ struct Fensterlauf {
     std::unique_ptr<Hauptmaske> fenster;
     bool sichtbar = false;
 };
+
+// Runs `lauf` on the window started in `start` in a child process and gives back what it
+// reported; empty if the child has not ended within `frist` milliseconds (it is killed).
+inline Bericht ImFenster(const QString& start,
+                         const std::function<void(Fensterlauf&, Hauptmaske&, Bericht&)>& lauf,
+                         int frist) {
+    return AlsBericht(ImKindMitFrist(
+        [&] {
+            Fensterlauf fensterlauf(start);
+            Bericht bericht;
+            lauf(fensterlauf, *fensterlauf.fenster, bericht);
+            return AlsText(bericht);
+        },
+        frist));
+}
 
 // Opens the directory list's entry `name` with a double-click and gives the time it took.
 inline qint64 Oeffne(QListWidget* liste, const QString& name) {

@@ -13,15 +13,6 @@
 
 namespace {
 
-std::string Name(const testing::TestParamInfo<Freigabeart>& info) {
-    std::string name;
-    for (const char c : std::string(Freigabename(info.param))) {
-        if (std::isalnum(static_cast<unsigned char>(c)) != 0)
-            name += c;
-    }
-    return name;
-}
-
 // A share of the kind the case is for, set up afresh (a case may stop or kill its server),
 // with a local directory routen/ beside it that holds a route file.
 class FreigabeHaengt : public Testverzeichnis<testing::TestWithParam<Freigabeart>> {
@@ -83,11 +74,9 @@ TEST_P(FreigabeHaengt, ListeUndEnde) {
                                   QString::fromLatin1(neu)));
     const QString start = freigabe->verzeichnis;
     Freigabe& f = *freigabe;
-    const Bericht bericht = AlsBericht(ImKindMitFrist(
-        [&] {
-            Fensterlauf lauf(start);
-            Hauptmaske& fenster = *lauf.fenster;
-            Bericht b;
+    const Bericht bericht = ImFenster(
+        start,
+        [&](Fensterlauf& lauf, Hauptmaske& fenster, Bericht& b) {
             b[QStringLiteral("laufwerk")] = LaufwerkVon(start);
             int takte = 0;
             QTimer puls;
@@ -98,14 +87,13 @@ TEST_P(FreigabeHaengt, ListeUndEnde) {
                 QString::number(Oeffne(fenster.Dir1, QStringLiteral("neu")));
             b[QStringLiteral("takte")] = QString::number(takte);
             b[QStringLiteral("dir1")] = fenster.Dir1->path();
-            b[QStringLiteral("meldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
+            b[QStringLiteral("meldungen")] = lauf.Meldungstexte();
             f.Weiter();
             b[QStringLiteral("nachgeholt")] = WarteBis([] { return !ArbeitLiegtZurueck(); })
                                                   ? QStringLiteral("ja")
                                                   : QStringLiteral("nein");
-            return AlsText(b);
         },
-        60000));
+        60000);
     freigabe->Weiter();
     ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf die Freigabe";
     EXPECT_EQ(bericht[QStringLiteral("meldungen")],
@@ -142,11 +130,9 @@ TEST_P(FreigabeHaengt, AbbrechenWaehrendDerServerSchlaeft) {
     ASSERT_NO_FATAL_FAILURE(LangerLaufAufDieFreigabe(QStringLiteral("aus")));
     Freigabe& f = *freigabe;
     const QString ziel = freigabe->verzeichnis;
-    const Bericht bericht = AlsBericht(ImKindMitFrist(
-        [&] {
-            Fensterlauf lauf(Pfad(QStringLiteral("routen")));
-            Hauptmaske& fenster = *lauf.fenster;
-            Bericht b;
+    const Bericht bericht = ImFenster(
+        Pfad(QStringLiteral("routen")),
+        [&](Fensterlauf& lauf, Hauptmaske& fenster, Bericht& b) {
             WaehleAusgabeAufDerFreigabe(fenster, ziel, QStringLiteral("aus"));
             b[QStringLiteral("ausgabe")] = fenster.lbausgabepfad->caption();
             lauf.meldungen.antworten = {AntwortJa};
@@ -172,15 +158,14 @@ TEST_P(FreigabeHaengt, AbbrechenWaehrendDerServerSchlaeft) {
             QTest::mouseClick(fenster.Command2, Qt::LeftButton);
             b[QStringLiteral("nachAbbruch")] =
                 QString::number(abgebrochen.isValid() ? abgebrochen.elapsed() : -1);
-            b[QStringLiteral("meldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
+            b[QStringLiteral("meldungen")] = lauf.Meldungstexte();
             f.Weiter();
             b[QStringLiteral("nachgeholt")] =
                 WarteBis([] { return ZurueckgelasseneKonvertierung().isEmpty(); })
                     ? QStringLiteral("ja")
                     : QStringLiteral("nein");
-            return AlsText(b);
         },
-        90000));
+        90000);
     freigabe->Weiter();
     ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf die Freigabe";
     EXPECT_EQ(bericht[QStringLiteral("ausgabe")], ziel + QStringLiteral("/aus/x.rte"));
@@ -205,11 +190,9 @@ TEST_P(FreigabeHaengt, ServerStirbtWaehrendDesLaufs) {
     ASSERT_NO_FATAL_FAILURE(LangerLaufAufDieFreigabe(QStringLiteral("aus")));
     Freigabe& f = *freigabe;
     const QString ziel = freigabe->verzeichnis;
-    const Bericht bericht = AlsBericht(ImKindMitFrist(
-        [&] {
-            Fensterlauf lauf(Pfad(QStringLiteral("routen")));
-            Hauptmaske& fenster = *lauf.fenster;
-            Bericht b;
+    const Bericht bericht = ImFenster(
+        Pfad(QStringLiteral("routen")),
+        [&](Fensterlauf& lauf, Hauptmaske& fenster, Bericht& b) {
             WaehleAusgabeAufDerFreigabe(fenster, ziel, QStringLiteral("aus"));
             lauf.meldungen.antworten = {AntwortJa};
             bool getoetet = false;
@@ -225,10 +208,9 @@ TEST_P(FreigabeHaengt, ServerStirbtWaehrendDesLaufs) {
             b[QStringLiteral("getoetet")] =
                 getoetet ? QStringLiteral("ja") : QStringLiteral("nein");
             b[QStringLiteral("dauer")] = QString::number(uhr.elapsed());
-            b[QStringLiteral("meldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
-            return AlsText(b);
+            b[QStringLiteral("meldungen")] = lauf.Meldungstexte();
         },
-        90000));
+        90000);
     ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf die Freigabe";
     EXPECT_EQ(bericht[QStringLiteral("getoetet")], QStringLiteral("ja"));
     const QStringList meldungen = bericht[QStringLiteral("meldungen")].split(QLatin1Char('|'));
@@ -246,4 +228,4 @@ TEST_P(FreigabeHaengt, ServerStirbtWaehrendDesLaufs) {
 INSTANTIATE_TEST_SUITE_P(FreigabeHaengt, FreigabeHaengt,
                          testing::Values(Freigabeart::GvfsSmb, Freigabeart::Smbnetfs,
                                          Freigabeart::Sshfs),
-                         Name);
+                         [](const auto& art) { return Bezeichner(art.param); });

@@ -3,6 +3,8 @@
 // directory, and taking all of it down again.
 #include "Freigaben.h"
 
+#include <cctype>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -231,6 +233,15 @@ const char* Freigabename(Freigabeart art) {
         return "sshfs";
     }
     return "?";
+}
+
+std::string Bezeichner(Freigabeart art) {
+    std::string name;
+    for (const char c : std::string(Freigabename(art))) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0)
+            name += c;
+    }
+    return name;
 }
 
 Dienstgruppe::~Dienstgruppe() {

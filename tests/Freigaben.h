@@ -23,6 +23,9 @@ enum class Freigabeart {
 // The name of a kind of share in test names and messages: "GVfs-SMB", "smbnetfs", "sshfs".
 const char* Freigabename(Freigabeart art);
 
+// The name of a kind of share as a test's name takes it: its letters and digits ("GVfsSMB").
+std::string Bezeichner(Freigabeart art);
+
 // Waits until `bedingung` holds, looking every 20 ms, at most `frist` milliseconds; false if it
 // never did. For what a share shows only after a while.
 bool WarteBis(const std::function<bool()>& bedingung, int frist);

@@ -34,15 +34,6 @@ static void PrintTo(Freigabeart art, std::ostream* os) {
 
 namespace {
 
-std::string Name(const testing::TestParamInfo<Freigabeart>& info) {
-    std::string name;
-    for (const char c : std::string(Freigabename(info.param))) {
-        if (std::isalnum(static_cast<unsigned char>(c)) != 0)
-            name += c;
-    }
-    return name;
-}
-
 // The content of the file with the path `pfad` in bytes, or "<fehlt>".
 QByteArray LiesBytes(const QByteArray& pfad) {
     const int fd = ::open(pfad.constData(), O_RDONLY | O_CLOEXEC);
@@ -547,7 +538,7 @@ TEST_P(Freigaben, ModusUndBesitzerDesErsetzten) {
 INSTANTIATE_TEST_SUITE_P(Freigaben, Freigaben,
                          testing::Values(Freigabeart::GvfsSmb, Freigabeart::Smbnetfs,
                                          Freigabeart::Sshfs),
-                         Name);
+                         [](const auto& art) { return Bezeichner(art.param); });
 
 // A file that another program saves at the output on the server during the run, after "Ja"
 // to the file that stood there, writing it aside and renaming it over the name, is asked about
@@ -577,7 +568,8 @@ TEST_P(FreigabeSmb, AufDemServerGespeicherteDateiWirdErneutErfragt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Freigaben, FreigabeSmb,
-                         testing::Values(Freigabeart::GvfsSmb, Freigabeart::Smbnetfs), Name);
+                         testing::Values(Freigabeart::GvfsSmb, Freigabeart::Smbnetfs),
+                         [](const auto& art) { return Bezeichner(art.param); });
 
 // A share that ignores case (smbd's `case sensitive = no`): two spellings of one name are one
 // file, refused as input and output; an output spelled otherwise than the file there replaces
@@ -621,7 +613,8 @@ TEST_P(FreigabeOhneGrossKlein, ZweiSchreibweisenSindEineDatei) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Freigaben, FreigabeOhneGrossKlein,
-                         testing::Values(Freigabeart::GvfsSmb, Freigabeart::Smbnetfs), Name);
+                         testing::Values(Freigabeart::GvfsSmb, Freigabeart::Smbnetfs),
+                         [](const auto& art) { return Bezeichner(art.param); });
 
 // The fixture's server stops answering: a call on the share that reaches it waits until the
 // server goes on, and once it is killed calls fail instead of waiting. A process whose call
@@ -660,6 +653,6 @@ TEST_P(FreigabeDienst, AngehaltenWartetDieFreigabeGetoetetScheitertSie) {
 INSTANTIATE_TEST_SUITE_P(Freigaben, FreigabeDienst,
                          testing::Values(Freigabeart::GvfsSmb, Freigabeart::Smbnetfs,
                                          Freigabeart::Sshfs),
-                         Name);
+                         [](const auto& art) { return Bezeichner(art.param); });
 
 } // namespace

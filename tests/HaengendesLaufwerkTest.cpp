@@ -70,11 +70,9 @@ TEST_F(HaengendesLaufwerk, ListeWartetNichtFuerImmer) {
         return;
     ASSERT_TRUE(fuse.Anhalten()) << fuse.grund;
     const QString wurzel = tmp.path();
-    const Bericht bericht = AlsBericht(ImKindMitFrist(
-        [&] {
-            Fensterlauf lauf(wurzel);
-            Hauptmaske& f = *lauf.fenster;
-            Bericht b;
+    const Bericht bericht = ImFenster(
+        wurzel,
+        [&](Fensterlauf& lauf, Hauptmaske& f, Bericht& b) {
             int takte = 0;
             bool zeiger = false;
             QTimer puls;
@@ -94,11 +92,11 @@ TEST_F(HaengendesLaufwerk, ListeWartetNichtFuerImmer) {
                                                     ? QStringLiteral("frei")
                                                     : QStringLiteral("belegt");
             b[QStringLiteral("dir1")] = f.Dir1->path();
-            b[QStringLiteral("meldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
+            b[QStringLiteral("meldungen")] = lauf.Meldungstexte();
             // Again: at once.
             lauf.meldungen.meldungen.clear();
             b[QStringLiteral("nochmal")] = QString::number(Oeffne(f.Dir1, QStringLiteral("netz")));
-            b[QStringLiteral("meldungenNochmal")] = lauf.Meldungen().join(QLatin1Char('|'));
+            b[QStringLiteral("meldungenNochmal")] = lauf.Meldungstexte();
             // The other drives answer as ever.
             b[QStringLiteral("lokal")] = QString::number(Oeffne(f.Dir1, QStringLiteral("routen")));
             b[QStringLiteral("lokalDir1")] = f.Dir1->path();
@@ -113,10 +111,9 @@ TEST_F(HaengendesLaufwerk, ListeWartetNichtFuerImmer) {
             Oeffne(f.Dir1, QStringLiteral("netz"));
             b[QStringLiteral("spaeterDir1")] = f.Dir1->path();
             b[QStringLiteral("spaeterFile1")] = Zeilen(f.File1).join(QLatin1Char('|'));
-            b[QStringLiteral("spaeterMeldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
-            return AlsText(b);
+            b[QStringLiteral("spaeterMeldungen")] = lauf.Meldungstexte();
         },
-        30000));
+        30000);
     fuse.Fortsetzen();
     ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf das Laufwerk";
     const QString meldung = QStringLiteral("Das Laufwerk „%1“ antwortet nicht.").arg(netz);
@@ -148,24 +145,21 @@ TEST_F(HaengendesLaufwerk, VerknuepfungNenntDasLaufwerkDahinter) {
         return;
     ASSERT_TRUE(QFile::link(netz, Pfad(QStringLiteral("verweis"))));
     const QString wurzel = tmp.path();
-    const Bericht bericht = AlsBericht(ImKindMitFrist(
-        [&] {
-            Fensterlauf lauf(wurzel);
-            Hauptmaske& f = *lauf.fenster;
-            Bericht b;
+    const Bericht bericht = ImFenster(
+        wurzel,
+        [&](Fensterlauf& lauf, Hauptmaske& f, Bericht& b) {
             if (!fuse.Anhalten())
-                return QByteArray("kein Daemon");
+                return;
             Oeffne(f.Dir1, QStringLiteral("verweis"));
-            b[QStringLiteral("meldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
+            b[QStringLiteral("meldungen")] = lauf.Meldungstexte();
             lauf.meldungen.meldungen.clear();
             b[QStringLiteral("lokal")] = QString::number(Oeffne(f.Dir1, QStringLiteral("routen")));
             b[QStringLiteral("lokalDir1")] = f.Dir1->path();
-            b[QStringLiteral("lokalMeldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
+            b[QStringLiteral("lokalMeldungen")] = lauf.Meldungstexte();
             fuse.Fortsetzen();
             WarteBis([] { return !ArbeitLiegtZurueck(); });
-            return AlsText(b);
         },
-        30000));
+        30000);
     fuse.Fortsetzen();
     ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf das Laufwerk";
     EXPECT_EQ(bericht[QStringLiteral("meldungen")],
@@ -185,28 +179,25 @@ TEST_F(HaengendesLaufwerk, VerknuepfungImVerzeichnisHaeltEsNichtAuf) {
     ASSERT_TRUE(QFile::link(netz, Pfad(QStringLiteral("routen/nas"))));
     ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("routen/lokal"))));
     const QString wurzel = tmp.path();
-    const Bericht bericht = AlsBericht(ImKindMitFrist(
-        [&] {
-            Fensterlauf lauf(wurzel);
-            Hauptmaske& f = *lauf.fenster;
-            Bericht b;
+    const Bericht bericht = ImFenster(
+        wurzel,
+        [&](Fensterlauf& lauf, Hauptmaske& f, Bericht& b) {
             if (!fuse.Anhalten())
-                return QByteArray("kein Daemon");
+                return;
             b[QStringLiteral("erstens")] =
                 QString::number(Oeffne(f.Dir1, QStringLiteral("routen")));
-            b[QStringLiteral("meldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
+            b[QStringLiteral("meldungen")] = lauf.Meldungstexte();
             lauf.meldungen.meldungen.clear();
             b[QStringLiteral("zweitens")] =
                 QString::number(Oeffne(f.Dir1, QStringLiteral("routen")));
             b[QStringLiteral("dir1")] = f.Dir1->path();
             b[QStringLiteral("file1")] = Zeilen(f.File1).join(QLatin1Char('|'));
             b[QStringLiteral("unterverzeichnisse")] = Zeilen(f.Dir1).mid(4).join(QLatin1Char('|'));
-            b[QStringLiteral("meldungenZweitens")] = lauf.Meldungen().join(QLatin1Char('|'));
+            b[QStringLiteral("meldungenZweitens")] = lauf.Meldungstexte();
             fuse.Fortsetzen();
             WarteBis([] { return !ArbeitLiegtZurueck(); });
-            return AlsText(b);
         },
-        30000));
+        30000);
     fuse.Fortsetzen();
     ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf das Laufwerk";
     EXPECT_GE(bericht[QStringLiteral("erstens")].toInt(), Frist);
@@ -230,11 +221,9 @@ TEST_F(HaengendesLaufwerk, VorausGetippteTastenBleiben) {
     ASSERT_TRUE(QDir().mkpath(Pfad(QStringLiteral("unten/b"))));
     ASSERT_TRUE(fuse.Anhalten()) << fuse.grund;
     const QString wurzel = tmp.path();
-    const Bericht bericht = AlsBericht(ImKindMitFrist(
-        [&] {
-            Fensterlauf lauf(wurzel);
-            Hauptmaske& f = *lauf.fenster;
-            Bericht b;
+    const Bericht bericht = ImFenster(
+        wurzel,
+        [&](Fensterlauf& lauf, Hauptmaske& f, Bericht& b) {
             QTimer::singleShot(100, [&] { QTest::keyClick(f.Dir1, Qt::Key_Down); });
             QTimer::singleShot(250, [&] { fuse.Fortsetzen(); });
             b[QStringLiteral("dauer")] = QString::number(Oeffne(f.Dir1, QStringLiteral("netz")));
@@ -242,10 +231,9 @@ TEST_F(HaengendesLaufwerk, VorausGetippteTastenBleiben) {
             b[QStringLiteral("dir1")] = f.Dir1->path();
             b[QStringLiteral("aktuell")] =
                 f.Dir1->currentItem() != nullptr ? f.Dir1->currentItem()->text() : QString();
-            b[QStringLiteral("meldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
-            return AlsText(b);
+            b[QStringLiteral("meldungen")] = lauf.Meldungstexte();
         },
-        30000));
+        30000);
     fuse.Fortsetzen();
     ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf das Laufwerk";
     EXPECT_LT(bericht[QStringLiteral("dauer")].toInt(), Frist);
@@ -262,25 +250,22 @@ TEST_F(HaengendesLaufwerk, PruefungVorDemLaufGibtAuf) {
     if (HasFatalFailure() || IsSkipped())
         return;
     const QString wurzel = tmp.path();
-    const Bericht bericht = AlsBericht(ImKindMitFrist(
-        [&] {
-            Fensterlauf lauf(Pfad(QStringLiteral("routen")));
-            Hauptmaske& f = *lauf.fenster;
-            Bericht b;
+    const Bericht bericht = ImFenster(
+        Pfad(QStringLiteral("routen")),
+        [&](Fensterlauf& lauf, Hauptmaske& f, Bericht& b) {
             WaehleNetzAlsAusgabe(f, wurzel);
             b[QStringLiteral("ausgabe")] = f.lbausgabepfad->caption();
             if (!fuse.Anhalten())
-                return QByteArray("kein Daemon");
+                return;
             QElapsedTimer uhr;
             uhr.start();
             QTest::mouseClick(f.Command2, Qt::LeftButton);
             b[QStringLiteral("dauer")] = QString::number(uhr.elapsed());
-            b[QStringLiteral("meldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
+            b[QStringLiteral("meldungen")] = lauf.Meldungstexte();
             fuse.Fortsetzen();
             WarteBis([] { return !ArbeitLiegtZurueck(); });
-            return AlsText(b);
         },
-        30000));
+        30000);
     fuse.Fortsetzen();
     ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf das Laufwerk";
     EXPECT_EQ(bericht[QStringLiteral("ausgabe")], netz + QStringLiteral("/x.rte"));
@@ -305,11 +290,9 @@ TEST_F(HaengendesLaufwerk, AbbrechenBeendetHaengendenLauf) {
         gross += zeile;
     ASSERT_TRUE(LegeAn(Pfad(QStringLiteral("routen/x.rte")), gross));
     const QString wurzel = tmp.path();
-    const Bericht bericht = AlsBericht(ImKindMitFrist(
-        [&] {
-            Fensterlauf lauf(Pfad(QStringLiteral("routen")));
-            Hauptmaske& f = *lauf.fenster;
-            Bericht b;
+    const Bericht bericht = ImFenster(
+        Pfad(QStringLiteral("routen")),
+        [&](Fensterlauf& lauf, Hauptmaske& f, Bericht& b) {
             WaehleNetzAlsAusgabe(f, wurzel);
             lauf.meldungen.antworten = {AntwortJa};
             const auto dialog = [&f]() -> QProgressDialog* {
@@ -337,18 +320,17 @@ TEST_F(HaengendesLaufwerk, AbbrechenBeendetHaengendenLauf) {
             QTest::mouseClick(f.Command2, Qt::LeftButton);
             b[QStringLiteral("nachAbbruch")] =
                 QString::number(abgebrochen.isValid() ? abgebrochen.elapsed() : -1);
-            b[QStringLiteral("meldungen")] = lauf.Meldungen().join(QLatin1Char('|'));
+            b[QStringLiteral("meldungen")] = lauf.Meldungstexte();
             lauf.meldungen.meldungen.clear();
             QTest::mouseClick(f.Command2, Qt::LeftButton);
-            b[QStringLiteral("zweiterLauf")] = lauf.Meldungen().join(QLatin1Char('|'));
+            b[QStringLiteral("zweiterLauf")] = lauf.Meldungstexte();
             fuse.Fortsetzen();
             b[QStringLiteral("nachgeholt")] =
                 WarteBis([] { return ZurueckgelasseneKonvertierung().isEmpty(); })
                     ? QStringLiteral("ja")
                     : QStringLiteral("nein");
-            return AlsText(b);
         },
-        60000));
+        60000);
     fuse.Fortsetzen();
     ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf das Laufwerk";
     EXPECT_EQ(bericht[QStringLiteral("angehalten")], QStringLiteral("ja"));
