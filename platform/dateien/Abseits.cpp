@@ -228,51 +228,48 @@ namespace {
 QByteArray WegUeberVerknuepfungen(const QByteArray& pfad) {
     struct Weg {
         std::mutex sperre;
-        std::condition_variable geendet;
-        QByteArray stand;
-        bool beendet = false;
+        QByteArray stand; // as far as followed
     };
     auto weg = std::make_shared<Weg>();
     weg->stand = pfad;
-    const bool gestartet = StarteLosgeloest([weg, pfad] {
-        QList<QByteArray> rest = pfad.split('/');
-        rest.removeAll(QByteArray());
-        QByteArray gegangen; // the part followed so far, without "/" at its end
-        int verknuepfungen = 0;
-        while (!rest.isEmpty()) {
-            const QByteArray teil = rest.takeFirst();
-            if (teil == ".")
-                continue;
-            if (teil == "..") {
-                gegangen.truncate(std::max<qsizetype>(gegangen.lastIndexOf('/'), 0));
-            } else {
-                const QByteArray naechster = gegangen + '/' + teil;
-                char ziel[PATH_MAX];
-                const ssize_t laenge = ::readlink(naechster.constData(), ziel, sizeof ziel);
-                if (laenge > 0 && static_cast<std::size_t>(laenge) < sizeof ziel &&
-                    ++verknuepfungen <= 40) {
-                    const QByteArray wohin(ziel, laenge);
-                    if (wohin.startsWith('/'))
-                        gegangen.clear();
-                    QList<QByteArray> teile = wohin.split('/');
-                    teile.removeAll(QByteArray());
-                    rest = teile + rest;
+    const Lauf lauf = StarteUndWarte(
+        [weg, pfad] {
+            QList<QByteArray> rest = pfad.split('/');
+            rest.removeAll(QByteArray());
+            QByteArray gegangen; // the part followed so far, without "/" at its end
+            int verknuepfungen = 0;
+            while (!rest.isEmpty()) {
+                const QByteArray teil = rest.takeFirst();
+                if (teil == ".")
+                    continue;
+                if (teil == "..") {
+                    gegangen.truncate(std::max<qsizetype>(gegangen.lastIndexOf('/'), 0));
                 } else {
-                    gegangen = naechster;
+                    const QByteArray naechster = gegangen + '/' + teil;
+                    char ziel[PATH_MAX];
+                    const ssize_t laenge = ::readlink(naechster.constData(), ziel, sizeof ziel);
+                    if (laenge > 0 && static_cast<std::size_t>(laenge) < sizeof ziel &&
+                        ++verknuepfungen <= 40) {
+                        const QByteArray wohin(ziel, laenge);
+                        if (wohin.startsWith('/'))
+                            gegangen.clear();
+                        QList<QByteArray> teile = wohin.split('/');
+                        teile.removeAll(QByteArray());
+                        rest = teile + rest;
+                    } else {
+                        gegangen = naechster;
+                    }
                 }
+                const std::lock_guard sperre(weg->sperre);
+                weg->stand = gegangen + '/' + rest.join('/');
             }
             const std::lock_guard sperre(weg->sperre);
-            weg->stand = gegangen + '/' + rest.join('/');
-        }
-        const std::lock_guard sperre(weg->sperre);
-        weg->stand = gegangen.isEmpty() ? QByteArray("/") : gegangen;
-        weg->beendet = true;
-        weg->geendet.notify_all();
-    });
-    if (!gestartet)
+            weg->stand = gegangen.isEmpty() ? QByteArray("/") : gegangen;
+        },
+        Umschau);
+    if (lauf == Lauf::NichtGestartet)
         return pfad;
-    std::unique_lock sperre(weg->sperre);
-    weg->geendet.wait_for(sperre, Umschau, [&] { return weg->beendet; });
+    const std::lock_guard sperre(weg->sperre);
     return weg->stand;
 }
 

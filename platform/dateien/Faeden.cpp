@@ -1,7 +1,10 @@
 // Detached threads that take no signals.
 #include "Faeden.h"
 
+#include <condition_variable>
 #include <csignal>
+#include <memory>
+#include <mutex>
 #include <pthread.h>
 #include <system_error>
 #include <thread>
@@ -21,4 +24,24 @@ bool StarteLosgeloest(std::function<void()> arbeit) {
     }
     ::pthread_sigmask(SIG_SETMASK, &vorher, nullptr);
     return gestartet;
+}
+
+Lauf StarteUndWarte(std::function<void()> arbeit, std::chrono::milliseconds hoechstens) {
+    struct Ende {
+        std::mutex sperre;
+        std::condition_variable gekommen;
+        bool da = false;
+    };
+    auto ende = std::make_shared<Ende>();
+    const bool gestartet = StarteLosgeloest([arbeit = std::move(arbeit), ende] {
+        arbeit();
+        const std::lock_guard sperre(ende->sperre);
+        ende->da = true;
+        ende->gekommen.notify_all();
+    });
+    if (!gestartet)
+        return Lauf::NichtGestartet;
+    std::unique_lock sperre(ende->sperre);
+    return ende->gekommen.wait_for(sperre, hoechstens, [&] { return ende->da; }) ? Lauf::Beendet
+                                                                                 : Lauf::Laeuft;
 }

@@ -7,7 +7,6 @@
 #include <QSet>
 
 #include <cerrno>
-#include <condition_variable>
 #include <fcntl.h>
 #include <memory>
 #include <mutex>
@@ -24,14 +23,6 @@ Laufende& LaufendeLesungen() {
     static Laufende* laufende = new Laufende;
     return *laufende;
 }
-
-// One reading, shared by its thread and the caller waiting for it.
-struct Lesung {
-    std::mutex sperre;
-    std::condition_variable fertig;
-    bool beendet = false;
-    Verzeichnisinhalt inhalt;
-};
 
 Verzeichnisinhalt Lies(const QByteArray& pfad) {
     Verzeichnisinhalt inhalt;
@@ -72,22 +63,19 @@ Verzeichnisinhalt LiesMitFrist(const QByteArray& pfad, std::chrono::milliseconds
             return {};
         laufende.pfade.insert(pfad);
     }
-    auto lesung = std::make_shared<Lesung>();
-    const bool gestartet = StarteLosgeloest([lesung, pfad] {
-        Verzeichnisinhalt inhalt = Lies(pfad);
-        Beende(pfad);
-        const std::lock_guard sperre(lesung->sperre);
-        lesung->inhalt = std::move(inhalt);
-        lesung->beendet = true;
-        lesung->fertig.notify_all();
-    });
-    if (!gestartet) {
+    auto inhalt = std::make_shared<Verzeichnisinhalt>();
+    const Lauf lauf = StarteUndWarte(
+        [inhalt, pfad] {
+            *inhalt = Lies(pfad);
+            Beende(pfad);
+        },
+        frist);
+    if (lauf == Lauf::NichtGestartet) {
         // No thread: the directory is not read on this one, which it could stop.
         Beende(pfad);
         return {};
     }
-    std::unique_lock sperre(lesung->sperre);
-    if (!lesung->fertig.wait_for(sperre, frist, [&] { return lesung->beendet; }))
+    if (lauf == Lauf::Laeuft)
         return {};
-    return std::move(lesung->inhalt);
+    return std::move(*inhalt);
 }
