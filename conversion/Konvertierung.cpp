@@ -124,9 +124,16 @@ Konvertierungsergebnis Uebernimm(Konvertierungsergebnis ergebnis, const Eingabe&
         return ergebnis; // the output is discarded with it
     Dateifehler fehler = aus.Uebernehmen(Dateikennung{});
     // A file stands at the output: the one the caller was asked about, or one that another
-    // program put there meanwhile, perhaps only after the question.
+    // program put there meanwhile, perhaps only after the question. The file just allowed
+    // found there again was not replaced: the run ends instead of asking about it for ever.
+    std::optional<Dateikennung> erlaubt;
     while (fehler.schritt == Schritt::Pruefen && fehler.ursache.Ist(EEXIST)) {
         const Dateikennung dort = aus.Vorgefunden();
+        if (erlaubt == dort) {
+            fehler = Fehlschlag(Schritt::Benennen, NichtErsetzbar, fehler.pfad);
+            break;
+        }
+        erlaubt = dort;
         aus.Wartet(true);
         const bool ja = ersetzen && ersetzen(dort);
         aus.Wartet(false);

@@ -107,6 +107,15 @@ inline QByteArray Routendatei(qsizetype mindestens) {
     return daten;
 }
 
+// A route file of the size of `route` made by Routendatei that differs from it in one byte at
+// its end, the last line's counter, which no record takes: another file with the same
+// conversion. `nummer` 0 gives `route` itself.
+inline QByteArray Abgewandelt(QByteArray route, int nummer) {
+    char& ziffer = route[route.size() - 3];
+    ziffer = static_cast<char>('0' + (ziffer - '0' + nummer) % 10);
+    return route;
+}
+
 // What a route file made by Routendatei converts to: the same record for each of its lines.
 inline QByteArray KonvertierteRoute(const QByteArray& route) {
     QByteArray aus;

@@ -1,7 +1,8 @@
 // Replacing an output while other programs act: a file put at the output during the run, the
 // chosen directory renamed and its name taken by a link, the input changed while it is read,
 // a file put under the name of the copy while a file is rewritten in place, and files put at
-// a name between two tries of a rename or removal that a network share refused for a moment.
+// a name between two tries of a rename or removal that a network share refused for a moment,
+// and a drive that refuses the rename over the old file for good.
 
 #include "Dateihilfen.h"
 #include "Systemeingriff.h"
@@ -276,6 +277,39 @@ TEST_F(Ersetzen, FremdeDateiZwischenZweiVersuchenBleibt) {
             EXPECT_EQ(Lies(fall.wohin), "von einem anderen Programm");
         }
         EXPECT_EQ(Eintraege(tmp.path()), fall.namen);
+    }
+}
+
+// A drive that refuses for good to rename over the file the user agreed to replace (GVfs says
+// EEXIST where the SMB server will not let the file go, smbnetfs EBUSY): the run ends with a
+// message that names the output and why, the old file as it was and nothing beside it, instead
+// of trying, or asking about the same file, again and again.
+TEST_F(Ersetzen, VerweigertesErsetzenEndetMitMeldung) {
+    const QString aus = Pfad(QStringLiteral("aus.rte"));
+    const std::pair<int, const char*> faelle[] = {
+        {EEXIST, "Das Laufwerk lässt die vorhandene Datei nicht ersetzen"},
+        {EBUSY, "Die Datei wird gerade benutzt"},
+    };
+    for (const auto& [fehler, grund] : faelle) {
+        SCOPED_TRACE(grund);
+        SchreibeDatei(aus, "alter Inhalt");
+        meldungen.meldungen.clear();
+        meldungen.antworten = {AntwortJa};
+        {
+            const eingriff::Ende ende;
+            eingriff::Setze("renameat", fehler);
+            eingriff::Auch("O_TMPFILE", EOPNOTSUPP);
+            Starte(aus);
+        }
+        ASSERT_EQ(meldungen.meldungen.size(), 2u);
+        EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Existiert);
+        const QString text = meldungen.meldungen[1].prompt;
+        EXPECT_TRUE(text.contains(aus) && text.contains(QString::fromUtf8(grund)) &&
+                    text.contains(QStringLiteral("unverändert")))
+            << text.toStdString();
+        EXPECT_EQ(Lies(aus), "alter Inhalt");
+        EXPECT_EQ(Eintraege(tmp.path()),
+                  QStringList({QStringLiteral("aus.rte"), QStringLiteral("ein.rte")}));
     }
 }
 

@@ -331,10 +331,10 @@ TEST_P(Freigaben, EineDateiUnterDemNamenDerFreigabeUndDemDesServers) {
         EXPECT_TRUE(Lies(aufServer) == route) << "die Datei ist verändert";
         EXPECT_EQ(Eintraege(verzeichnis), QStringList{QStringLiteral("tour.rte")});
     }
-    // A copy of this machine's under the same name, an hour older, is another file: it converts
-    // into the share.
+    // A file of this machine's under the same name, of the same size and an hour older, that
+    // differs in one byte at its end, is another file: it converts into the share.
     const QString kopie = Pfad(QStringLiteral("tour.rte"));
-    SchreibeDatei(kopie, route);
+    SchreibeDatei(kopie, Abgewandelt(route, 1));
     const std::time_t vorher = std::time(nullptr) - 3600;
     const timespec zeit[2] = {{vorher, 0}, {vorher, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, Pfadbytes(kopie).constData(), zeit, 0), 0);

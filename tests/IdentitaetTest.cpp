@@ -1,7 +1,8 @@
 // Which two paths name one file, on the file systems where names and numbers mislead: FAT and
 // exFAT under FUSE, which number each spelling of a name on its own; bindfs and overlayfs,
 // which show another directory's files; fresh file systems, whose first files all get the same
-// inode number. One file is refused as input and output and stays as it was; two files convert.
+// inode number. One file is refused as input and output and stays as it was; two files convert,
+// unless a FUSE driver numbers them and they hold the same bytes.
 
 #include "Identitaet.h"
 #include "Dateihilfen.h"
@@ -51,12 +52,15 @@ enum class Traeger {
 struct Fall {
     const char* was;
     Traeger traeger;
-    std::vector<const char*> dateien; // made in this order, each with the same bytes and times
+    // Made in this order, each with the same size and times; each after the first differs from
+    // the first in one byte at its end, unless gleicheBytes.
+    std::vector<const char*> dateien;
     const char* a;
     const char* b;
     bool eine;                          // one file: refused as input and output
     bool gleicheNummern;                // two files with the same inode number, size and times
     const char* hochkopieren = nullptr; // a file whose mode is changed once all are made
+    bool gleicheBytes = false;          // all files with the same bytes
 };
 
 void PrintTo(const Fall& fall, std::ostream* os) {
@@ -204,6 +208,35 @@ const std::vector<Fall> Faelle = {
      "2/tour.rte",
      false,
      true},
+    // Copies with the same bytes: two files where the kernel keeps the numbers, one where a
+    // FUSE driver makes them up; refusing the copy is what makes one file under two numbers safe.
+    {"zwei neue tmpfs gleiche Kopien",
+     Traeger::ZweiTmpfs,
+     {"1/tour.rte", "2/tour.rte"},
+     "1/tour.rte",
+     "2/tour.rte",
+     false,
+     true,
+     nullptr,
+     true},
+    {"zwei FAT-Sticks gleiche Kopien",
+     Traeger::ZweiFat,
+     {"1/tour.rte", "2/tour.rte"},
+     "1/tour.rte",
+     "2/tour.rte",
+     true,
+     true,
+     nullptr,
+     true},
+    {"bindfs tour.rte und eine gleiche Kopie TOUR.RTE",
+     Traeger::Bindfs,
+     {"0/tour.rte", "0/TOUR.RTE"},
+     "1/tour.rte",
+     "1/TOUR.RTE",
+     true,
+     false,
+     nullptr,
+     true},
     {"zwei exFAT-Sticks Kopien mit denselben Zeiten",
      Traeger::ZweiExfat,
      {"1/tour.rte", "2/tour.rte"},
@@ -332,10 +365,12 @@ TEST_P(Identitaet, EineDateiIstEineUndZweiSindZwei) {
     const Fall& fall = GetParam();
     const QByteArray route = Routendatei(64 << 10);
     const std::time_t zeit = 1700000000; // even: FAT keeps times in steps of two seconds
-    for (const char* datei : fall.dateien) {
+    for (std::size_t i = 0; i < fall.dateien.size(); ++i) {
+        const char* datei = fall.dateien[i];
         const QString pfad = Pfad(QString::fromUtf8(datei));
         ASSERT_TRUE(QDir().mkpath(QFileInfo(pfad).path())) << datei;
-        ASSERT_NO_FATAL_FAILURE(SchreibeDatei(pfad, route));
+        ASSERT_NO_FATAL_FAILURE(SchreibeDatei(
+            pfad, fall.gleicheBytes ? route : Abgewandelt(route, static_cast<int>(i))));
         const timespec zeiten[2] = {{zeit, 0}, {zeit, 0}};
         ASSERT_EQ(::utimensat(AT_FDCWD, Pfadbytes(pfad).constData(), zeiten, 0), 0) << datei;
     }
@@ -386,6 +421,27 @@ TEST_P(Identitaet, EineDateiIstEineUndZweiSindZwei) {
 
 INSTANTIATE_TEST_SUITE_P(Faelle, Identitaet, testing::ValuesIn(Faelle), Name);
 
+// Through a FUSE mount two files of one size are compared to their last byte, beyond the
+// first piece read: a difference there makes them two; no difference, one.
+TEST(EineDatei, BytesBisZumLetzten) {
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    Einhaengung einhaengung;
+    KONV_EINHAENGEN(
+        einhaengung.Fuse(tmp.filePath(QStringLiteral("0")), tmp.filePath(QStringLiteral("1"))),
+        einhaengung);
+    const QByteArray route = Routendatei(1 << 20);
+    const auto pfad = [&](const char* name) { return tmp.filePath(QString::fromUtf8(name)); };
+    ASSERT_NO_FATAL_FAILURE(SchreibeDatei(pfad("0/a.rte"), route));
+    ASSERT_NO_FATAL_FAILURE(SchreibeDatei(pfad("0/b.rte"), Abgewandelt(route, 1)));
+    ASSERT_NO_FATAL_FAILURE(SchreibeDatei(pfad("0/c.rte"), route));
+    PosixDateisystem dateien;
+    EXPECT_FALSE(dateien.Dieselbe(pfad("1/a.rte"), pfad("1/b.rte")));
+    EXPECT_FALSE(dateien.Dieselbe(pfad("0/a.rte"), pfad("1/b.rte")));
+    EXPECT_TRUE(dateien.Dieselbe(pfad("1/a.rte"), pfad("1/c.rte")));
+    EXPECT_TRUE(dateien.Dieselbe(pfad("1/a.rte"), pfad("0/a.rte")));
+}
+
 // Paths that no file has are no file.
 TEST(EineDatei, FehlendeDateienSindKeine) {
     QTemporaryDir tmp;
@@ -426,10 +482,7 @@ TEST(Einhaengeorte, ZeilenDerEinhaengetabelle) {
     EXPECT_EQ(orte[1].quelle, "fusefat");
     EXPECT_EQ(orte[2].geraet, makedev(259, 3));
     EXPECT_EQ(orte[2].art, "overlay");
-    // The layers an overlayfs shows, the upper one first, as the options name them.
-    EXPECT_EQ(Schichten(orte[2]), std::vector<QByteArray>({"u", "l"}));
-    EXPECT_EQ(Schichten(orte[3]), std::vector<QByteArray>({"/o", "/a", "/b"}));
-    EXPECT_TRUE(Schichten(orte[0]).empty());
+    EXPECT_EQ(orte[3].punkt, "/mnt/ov");
 }
 
 // This process' own table holds the mount of "/" and the mount of every open file.

@@ -314,4 +314,64 @@ TEST(Fehlertext, DeutschFuerJedenGrund) {
     }
 }
 
+// An output that keeps finding at its target the very file the user agreed to replace, and
+// never replaces it, ends the run with a message after one question: the run does not ask, nor
+// try, for ever.
+TEST(Uebernahme, DieselbeDateiImmerWiederEndetDenLauf) {
+    const Dateikennung alt{1, 2, 3, 4, 5};
+    class Belegt final : public Ausgabe {
+    public:
+        explicit Belegt(int& versuche, Dateikennung kennung)
+            : versuche_(versuche), kennung_(kennung) {}
+        Dateifehler Schreibe(const char*, std::size_t) override { return {}; }
+        Dateifehler Uebernehmen(const Dateikennung&) override {
+            ++versuche_;
+            return Fehlschlag(Schritt::Pruefen, EEXIST, "aus.rte");
+        }
+        Dateikennung Vorgefunden() const override { return kennung_; }
+
+    private:
+        int& versuche_;
+        Dateikennung kennung_;
+    };
+    class Dateien final : public Dateisystem {
+    public:
+        explicit Dateien(int& versuche, Dateikennung kennung)
+            : versuche_(versuche), kennung_(kennung) {}
+        Fund Pruefe(const QString&) override { return {Fund::Art::Datei, {}, kennung_}; }
+        bool Dieselbe(const QString&, const QString&) override { return false; }
+        Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override {
+            return echt_.OeffneEingabe(pfad);
+        }
+        Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString&) override {
+            return {std::make_unique<Belegt>(versuche_, kennung_), {}};
+        }
+
+    private:
+        int& versuche_;
+        Dateikennung kennung_;
+        PosixDateisystem echt_;
+    };
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString ein = tmp.filePath(QStringLiteral("ein.rte"));
+    SchreibeDatei(ein, "1|2|3|4|5|6|7|8|9|10|11|a|b|\n");
+    int versuche = 0;
+    Dateien dateien(versuche, alt);
+    Fenster fenster;
+    AufzeichnendeMeldungen meldungen;
+    fenster.meldungen = &meldungen;
+    fenster.eingabe = ein;
+    fenster.ausgabe = tmp.filePath(QStringLiteral("aus.rte"));
+    meldungen.antworten = {AntwortJa};
+    FuehreKonvertierungAus(fenster, meldungen, dateien);
+    EXPECT_EQ(versuche, 2);
+    ASSERT_EQ(meldungen.meldungen.size(), 2u);
+    EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Existiert);
+    EXPECT_TRUE(meldungen.meldungen[1].prompt.contains(
+        QStringLiteral("Das Laufwerk lässt die vorhandene Datei nicht ersetzen")))
+        << meldungen.meldungen[1].prompt.toStdString();
+    EXPECT_EQ(fenster.aktualisiert, 0);
+}
+
 } // namespace

@@ -107,10 +107,10 @@ public:
     // reason; so does a path through a link that LoeseAuf does not follow. Walks the path as
     // ErzeugeAusgabe does, so that both find the same.
     virtual Fund Pruefe(const QString& pfad) = 0;
-    // True if both paths name the same existing file, under any spelling of any component
-    // where the file system ignores case, and beneath and inside a mount that shows another
-    // directory's files (EineDatei says how it tells).
-    virtual bool Dieselbe(const QString& a, const QString& b) = 0;
+    // True if the input `eingabe` and the file at `ausgabe` (reached as ErzeugeAusgabe reaches
+    // it) are one file: by device and inode number where the file system's numbers tell, else
+    // by the same bytes (EineDatei says how it tells).
+    virtual bool Dieselbe(const QString& eingabe, const QString& ausgabe) = 0;
     // Opens a regular file read-only; a FIFO or device is refused without waiting on it.
     virtual Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) = 0;
     // Starts a new file that takes the place of `pfad` on Uebernehmen, in the directory that

@@ -25,6 +25,10 @@ public:
         // The drive did not answer in time; the step goes on alone, unseen. The path of the
         // failure is the drive's mount point.
         AntwortetNicht,
+        // The file at the target stands where the user agreed to replace it, but the file
+        // system refuses to put the new one over it (an SMB server whose file another client
+        // holds open, say).
+        NichtErsetzbar,
     };
 
     constexpr Ursache() = default;
@@ -57,6 +61,7 @@ inline constexpr Ursache Schreibgeschuetzt{Ursache::Eigen::Schreibgeschuetzt};
 inline constexpr Ursache FremdeVerknuepfung{Ursache::Eigen::FremdeVerknuepfung};
 inline constexpr Ursache NichtUebertragbar{Ursache::Eigen::NichtUebertragbar};
 inline constexpr Ursache AntwortetNicht{Ursache::Eigen::AntwortetNicht};
+inline constexpr Ursache NichtErsetzbar{Ursache::Eigen::NichtErsetzbar};
 
 // The step of the file layer that failed.
 enum class Schritt : unsigned char {

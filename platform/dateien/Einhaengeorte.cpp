@@ -120,22 +120,6 @@ bool IstNetzwerk(const Einhaengeort& ort) {
     return Arten.contains(ort.art);
 }
 
-std::vector<QByteArray> Schichten(const Einhaengeort& ort) {
-    std::vector<QByteArray> schichten;
-    if (ort.art != "overlay")
-        return schichten;
-    QByteArray unten;
-    for (const QByteArray& option : ort.optionen.split(',')) {
-        if (option.startsWith("upperdir="))
-            schichten.insert(schichten.begin(), option.mid(9));
-        else if (option.startsWith("lowerdir="))
-            unten = option.mid(9);
-    }
-    for (const QByteArray& schicht : unten.split(':'))
-        schichten.push_back(schicht);
-    return schichten;
-}
-
 bool LiegtUnter(const QByteArray& pfad, const QByteArray& punkt) {
     return punkt == "/" || pfad == punkt ||
            (pfad.startsWith(punkt) && pfad.size() > punkt.size() && pfad[punkt.size()] == '/');

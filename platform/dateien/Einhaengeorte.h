@@ -28,10 +28,6 @@ bool IstGvfs(const Einhaengeort& ort);
 // A file system of the kernel's network clients: SMB and NFS shares.
 bool IstNetzwerk(const Einhaengeort& ort);
 
-// The directories an overlayfs mount shows, from its options: the upper layer first, then
-// the lower ones, as the options name them (relative paths too).
-std::vector<QByteArray> Schichten(const Einhaengeort& ort);
-
 // The mounts in the text of a mountinfo file; lines that cannot be read are left out. The
 // escapes of blanks, tabs, newlines and backslashes ("\040") are undone.
 std::vector<Einhaengeort> LiesEinhaengeorte(QByteArrayView text);

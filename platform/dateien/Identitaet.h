@@ -1,21 +1,25 @@
-// Whether two paths name one file, whatever names and mounts lead to it.
+// Whether two open files are one file: by device and inode number where the file system's
+// numbers tell, else by their bytes.
 #pragma once
 
 #include <QByteArray>
 
-// True if `a` and `b` (each followed through links) are one existing regular file, or one
-// file of another kind by device and inode number. Besides one device and inode number, it
-// knows two more ways to one file:
-// - a mount that shows another directory's files (bindfs, whose mount names the directory;
-//   overlayfs, which gives its files the inode numbers of the files beneath): the file
-//   there and the file it shows;
-// - a file system that ignores case, under FUSE too, where each spelling can get a number of
-//   its own: two paths from its root whose components are equal but for case, and where the
-//   directory does not hold both spellings as two entries;
-// - a network share served by this machine (Netzfreigaben.h) and the server's own directory:
-//   the file there that the share's path leads to (sshfs names the directory it shows) or,
-//   where the mount does not name it (SMB), a file whose path ends in the path below the share;
-//   either with the same size and modification time to the second.
-// Files on two devices that no such mount joins are never one file, whatever their numbers
-// and times; nor are names equal but for case in a directory that lists both.
-bool EineDatei(const QByteArray& a, const QByteArray& b);
+// True if the open files `eingabe` and `ausgabe` are one file, as far as converting the first
+// into the second would destroy it:
+// - the same device and inode number are one file, on every file system;
+// - two numbers on file systems the kernel keeps on its own disks or in memory (ext4, XFS,
+//   Btrfs, tmpfs, FAT and exFAT through the kernel, ...) are two files, even with the same
+//   bytes;
+// - elsewhere (FUSE of any kind, SMB and NFS clients, overlayfs, anything unknown), where one
+//   file may show under several numbers, two regular files of the same size are one if their
+//   bytes are the same. They are read from the start through one buffer, up to the first
+//   difference; an output that cannot be read counts as the same. A copy with the same bytes
+//   is refused too: refusing costs a conversion, converting a file into itself costs the file.
+// - a file on an sshfs share served by this machine is the file the share's path leads to on
+//   this machine, which its client's cache can show older than it is.
+// `ausgabe` may be opened with O_PATH where it cannot be read.
+bool EineDatei(int eingabe, int ausgabe);
+
+// EineDatei for two paths, each followed through links and opened for reading. False if either
+// cannot be opened.
+bool EineDatei(const QByteArray& eingabe, const QByteArray& ausgabe);

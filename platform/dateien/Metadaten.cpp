@@ -20,6 +20,10 @@ constexpr qsizetype AclEintrag = 8;
 constexpr std::uint16_t AclBesitzendeGruppe = 0x04;
 constexpr std::uint16_t AclMaske = 0x10;
 
+// How often a list of attributes or a value is asked for again when it grew between asking
+// its size and reading it: a file whose attributes change all the time fails with ERANGE.
+constexpr int Groessenversuche = 8;
+
 // The kind of the entry at `i` of an ACL in the kernel's form, and its rights.
 std::uint16_t Feld(const QByteArray& acl, qsizetype i) {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(acl[i]) |
@@ -40,7 +44,7 @@ QByteArray OhneGruppenrechte(QByteArray acl) {
 // Reads the names of the extended attributes at `pfad` into `namen`. Returns 0 or an errno
 // value; a file system without them has none.
 int Namen(const char* pfad, QByteArray& namen) {
-    for (;;) {
+    for (int versuch = 0; versuch < Groessenversuche; ++versuch) {
         const ssize_t n = ::listxattr(pfad, nullptr, 0);
         if (n < 0)
             return NichtHaltbar(errno) || errno == ENODATA ? 0 : errno;
@@ -53,12 +57,13 @@ int Namen(const char* pfad, QByteArray& namen) {
         if (errno != ERANGE)
             return errno;
     }
+    return ERANGE;
 }
 
 // Reads the attribute `name` at `pfad` into `wert`. Returns 0, ENODATA if it is gone, or an
 // errno value.
 int Wert(const char* pfad, const char* name, QByteArray& wert) {
-    for (;;) {
+    for (int versuch = 0; versuch < Groessenversuche; ++versuch) {
         const ssize_t n = ::getxattr(pfad, name, nullptr, 0);
         if (n < 0)
             return errno;
@@ -72,6 +77,7 @@ int Wert(const char* pfad, const char* name, QByteArray& wert) {
         if (errno != ERANGE)
             return errno;
     }
+    return ERANGE;
 }
 } // namespace
 

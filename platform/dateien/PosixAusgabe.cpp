@@ -232,13 +232,17 @@ Dateifehler PosixAusgabe::BenenneUeber(const struct stat& alt) {
     if (!Weiter())
         return Fehlschlag(Schritt::Benennen, ECANCELED, name_);
     // Each try replaces only the file that was asked about: one that another program put there
-    // meanwhile is asked about again.
+    // meanwhile is asked about again. A file system that refuses the rename over the file asked
+    // about with EEXIST (GVfs, where the SMB server will not let the file go) refuses it, and
+    // asking again would ask about the same file for ever.
     struct stat dort {};
+    bool anders = false;
     const int fehler = Umbenannt(name_, [&] {
         if (::fstatat(verzeichnis_.Nummer(), name_.constData(), &dort, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
                 return errno;
         } else if (Kennung(dort) != vorgefunden_) {
+            anders = true;
             return EEXIST;
         }
         return ::renameat(verzeichnis_.Nummer(), temporaer_.constData(), verzeichnis_.Nummer(),
@@ -246,10 +250,12 @@ Dateifehler PosixAusgabe::BenenneUeber(const struct stat& alt) {
                    ? 0
                    : errno;
     });
-    if (fehler == EEXIST) {
+    if (fehler == EEXIST && anders) {
         vorgefunden_ = Kennung(dort);
         return Fehlschlag(Schritt::Pruefen, EEXIST, name_);
     }
+    if (fehler == EEXIST)
+        return Fehlschlag(Schritt::Benennen, NichtErsetzbar, name_);
     if (fehler != 0)
         return Fehlschlag(Schritt::Benennen, fehler, name_);
     Fertig();

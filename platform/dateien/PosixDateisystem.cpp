@@ -47,8 +47,19 @@ Fund PosixDateisystem::Pruefe(const QString& pfad) {
     return {Fund::Art::Datei, {}, Kennung(ort.stand)};
 }
 
-bool PosixDateisystem::Dieselbe(const QString& a, const QString& b) {
-    return EineDatei(PfadBytes(a), PfadBytes(b));
+// The input opened as OeffneEingabe opens it, the output reached by the walk ErzeugeAusgabe
+// takes: the file compared is the file the conversion would read, and the one it would replace.
+bool PosixDateisystem::Dieselbe(const QString& eingabe, const QString& ausgabe) {
+    const Deskriptor ein =
+        Oeffne(AT_FDCWD, PfadBytes(eingabe).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    Ausgabeort ort;
+    if (!ein.Offen() || LoeseAuf(PfadBytes(ausgabe), ort) || !ort.vorhanden)
+        return false;
+    Deskriptor aus = Oeffne(ort.verzeichnis.Nummer(), ort.name.constData(),
+                            O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
+    if (!aus.Offen())
+        aus = Oeffne(ort.verzeichnis.Nummer(), ort.name.constData(), O_PATH | O_NOFOLLOW);
+    return aus.Offen() && EineDatei(ein.Nummer(), aus.Nummer());
 }
 
 Geoeffnet<Eingabe> PosixDateisystem::OeffneEingabe(const QString& pfad) {

@@ -6,7 +6,7 @@
 class PosixDateisystem final : public Dateisystem {
 public:
     Fund Pruefe(const QString& pfad) override;
-    bool Dieselbe(const QString& a, const QString& b) override;
+    bool Dieselbe(const QString& eingabe, const QString& ausgabe) override;
     Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override;
     Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) override;
 };
