@@ -118,9 +118,10 @@ public:
         const Vorgang vorgang(*kanal_, BeiAusgabe);
         return dateien_.Pruefe(pfad);
     }
-    bool Dieselbe(const QString& a, const QString& b) override {
+    bool Dieselbe(const QString& a, const QString& b,
+                  std::atomic<std::uint64_t>* verglichen = nullptr) override {
         const Vorgang vorgang(*kanal_, BeiEingabe);
-        return dateien_.Dieselbe(a, b);
+        return dateien_.Dieselbe(a, b, verglichen);
     }
     Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override {
         const Vorgang vorgang(*kanal_, BeiEingabe);

@@ -4,6 +4,10 @@
 #include "Abseits.h"
 #include "Konvertierungsfaden.h"
 
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -36,13 +40,27 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
     const auto nichtAntwortend = [&](const QStringList& laufwerke) {
         meldungen.MsgBox(NichtAntwortend(laufwerke), StilOK, TitelFehler);
     };
-    // Two names of one file (a link, "//", a case-insensitive file system) are equal too:
-    // the output would destroy its own input.
+    // Two names of one file (a link, "//", a case-insensitive file system, a NAS) are equal
+    // too: the output would destroy its own input. Where the files' bytes are compared, that
+    // takes as long as reading them: waited for as long as the reading goes on.
     auto dieselbe = std::make_shared<bool>(false);
-    if (const Abseitsausgang ausgang =
-            FuehreAbseitsAus([&dateien, dieselbe, eingabe,
-                              ausgabe] { *dieselbe = dateien.Dieselbe(eingabe, ausgabe); },
-                             {eingabe, ausgabe});
+    auto verglichen = std::make_shared<std::atomic<std::uint64_t>>(0);
+    const std::chrono::milliseconds frist = AktuelleFrist();
+    QElapsedTimer stillstand;
+    stillstand.start();
+    std::uint64_t bisher = 0;
+    const auto voran = [&] {
+        if (const std::uint64_t jetzt = *verglichen; jetzt != bisher) {
+            bisher = jetzt;
+            stillstand.restart();
+        }
+        return std::chrono::milliseconds(stillstand.elapsed()) < frist;
+    };
+    if (const Abseitsausgang ausgang = FuehreAbseitsAus(
+            [&dateien, dieselbe, verglichen, eingabe, ausgabe] {
+                *dieselbe = dateien.Dieselbe(eingabe, ausgabe, verglichen.get());
+            },
+            {eingabe, ausgabe}, voran);
         !ausgang.beendet) {
         nichtAntwortend(ausgang.laufwerke);
         return;

@@ -107,9 +107,10 @@ public:
         aufrufe << QStringLiteral("Pruefe");
         return echt_.Pruefe(pfad);
     }
-    bool Dieselbe(const QString& a, const QString& b) override {
+    bool Dieselbe(const QString& a, const QString& b,
+                  std::atomic<std::uint64_t>* verglichen = nullptr) override {
         aufrufe << QStringLiteral("Dieselbe");
-        return echt_.Dieselbe(a, b);
+        return echt_.Dieselbe(a, b, verglichen);
     }
     Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override {
         aufrufe << QStringLiteral("OeffneEingabe");
@@ -195,7 +196,10 @@ public:
     int Wartende() const { return tor_->wartende; }
 
     Fund Pruefe(const QString& pfad) override { return echt_.Pruefe(pfad); }
-    bool Dieselbe(const QString& a, const QString& b) override { return echt_.Dieselbe(a, b); }
+    bool Dieselbe(const QString& a, const QString& b,
+                  std::atomic<std::uint64_t>* verglichen = nullptr) override {
+        return echt_.Dieselbe(a, b, verglichen);
+    }
     Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override {
         Geoeffnet<Eingabe> ein = echt_.OeffneEingabe(pfad);
         if (ein.datei)

@@ -96,7 +96,10 @@ public:
     Pruefdateien(std::chrono::milliseconds pause, std::uint64_t groesse)
         : pause_(pause), groesse_(groesse) {}
     Fund Pruefe(const QString& pfad) override { return innen_.Pruefe(pfad); }
-    bool Dieselbe(const QString& a, const QString& b) override { return innen_.Dieselbe(a, b); }
+    bool Dieselbe(const QString& a, const QString& b,
+                  std::atomic<std::uint64_t>* verglichen = nullptr) override {
+        return innen_.Dieselbe(a, b, verglichen);
+    }
     Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override {
         Geoeffnet<Eingabe> geoeffnet = innen_.OeffneEingabe(pfad);
         if (geoeffnet.datei != nullptr && groesse_ > 0)

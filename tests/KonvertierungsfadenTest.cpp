@@ -98,4 +98,54 @@ TEST_F(Ersetzen, AbgebrochenerLaufSetztNachDemStillstandNichtsAn) {
     }
 }
 
+// Comparing the bytes of two large files on a slow share takes longer than a drive may take to
+// answer: the run waits as long as the comparison goes on, and only a comparison that stops
+// going on makes the drive one that does not answer.
+TEST(Vergleich, WartetSolangeErVorankommt) {
+    class Langsam final : public Dateisystem {
+    public:
+        explicit Langsam(std::chrono::milliseconds stillstandAb) : stillstandAb_(stillstandAb) {}
+        Fund Pruefe(const QString&) override { return {}; }
+        bool Dieselbe(const QString&, const QString&,
+                      std::atomic<std::uint64_t>* verglichen = nullptr) override {
+            const auto start = std::chrono::steady_clock::now();
+            for (int stueck = 0; stueck < 60; ++stueck) {
+                if (std::chrono::steady_clock::now() - start < stillstandAb_ && verglichen)
+                    *verglichen += 1;
+                std::this_thread::sleep_for(20ms);
+            }
+            return true;
+        }
+        Geoeffnet<Eingabe> OeffneEingabe(const QString&) override { return {}; }
+        Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString&) override { return {}; }
+
+    private:
+        std::chrono::milliseconds stillstandAb_;
+    };
+    // The comparison takes 1.2 s or more, over twice the deadline, in steps of 20 ms.
+    for (const bool stockt : {false, true}) {
+        SCOPED_TRACE(stockt ? "stockt nach 100 ms" : "kommt voran");
+        Langsam dateien(stockt ? 100ms : 10min);
+        Fenster fenster;
+        AufzeichnendeMeldungen meldungen;
+        fenster.meldungen = &meldungen;
+        fenster.eingabe = QStringLiteral("/ein.rte");
+        fenster.ausgabe = QStringLiteral("/aus.rte");
+        {
+            const Pruefstelle stelle(500ms);
+            FuehreKonvertierungAus(fenster, meldungen, dateien);
+        }
+        ASSERT_EQ(meldungen.meldungen.size(), 1u);
+        if (stockt) {
+            EXPECT_EQ(meldungen.meldungen[0].prompt, NichtAntwortend({QStringLiteral("/")}));
+            const auto bis = std::chrono::steady_clock::now() + 10s;
+            while (ArbeitLiegtZurueck() && std::chrono::steady_clock::now() < bis)
+                std::this_thread::sleep_for(5ms);
+            EXPECT_FALSE(ArbeitLiegtZurueck());
+        } else {
+            EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Identisch);
+        }
+    }
+}
+
 } // namespace

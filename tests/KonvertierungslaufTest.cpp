@@ -339,7 +339,10 @@ TEST(Uebernahme, DieselbeDateiImmerWiederEndetDenLauf) {
         explicit Dateien(int& versuche, Dateikennung kennung)
             : versuche_(versuche), kennung_(kennung) {}
         Fund Pruefe(const QString&) override { return {Fund::Art::Datei, {}, kennung_}; }
-        bool Dieselbe(const QString&, const QString&) override { return false; }
+        bool Dieselbe(const QString&, const QString&,
+                      std::atomic<std::uint64_t>* = nullptr) override {
+            return false;
+        }
         Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override {
             return echt_.OeffneEingabe(pfad);
         }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <atomic>
+
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -109,8 +111,10 @@ public:
     virtual Fund Pruefe(const QString& pfad) = 0;
     // True if the input `eingabe` and the file at `ausgabe` (reached as ErzeugeAusgabe reaches
     // it) are one file: by device and inode number where the file system's numbers tell, else
-    // by the same bytes (EineDatei says how it tells).
-    virtual bool Dieselbe(const QString& eingabe, const QString& ausgabe) = 0;
+    // by the same bytes (EineDatei says how it tells). Counts the bytes compared into
+    // `verglichen`, if given, so that a waiting caller sees the comparison go on.
+    virtual bool Dieselbe(const QString& eingabe, const QString& ausgabe,
+                          std::atomic<std::uint64_t>* verglichen = nullptr) = 0;
     // Opens a regular file read-only; a FIFO or device is refused without waiting on it.
     virtual Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) = 0;
     // Starts a new file that takes the place of `pfad` on Uebernehmen, in the directory that

@@ -85,7 +85,7 @@ ssize_t LiesBei(int fd, char* ziel, std::size_t laenge, off_t ab) {
 // True if the two open files hold the same bytes from the start to their ends, read through
 // one buffer up to the first difference. An input that cannot be read is another file (the
 // conversion then names why it cannot be read); an output that cannot be read is the same.
-bool GleicheBytes(int eingabe, int ausgabe) {
+bool GleicheBytes(int eingabe, int ausgabe, std::atomic<std::uint64_t>* verglichen) {
     constexpr std::size_t Haelfte = std::size_t{128} << 10;
     const std::unique_ptr<char[]> puffer(new char[2 * Haelfte]);
     char* const ein = puffer.get();
@@ -102,6 +102,8 @@ bool GleicheBytes(int eingabe, int ausgabe) {
         if (n == 0)
             return true;
         ab += n;
+        if (verglichen != nullptr)
+            *verglichen += static_cast<std::uint64_t>(n);
     }
 }
 
@@ -134,7 +136,7 @@ bool ZeigtAufDieserMaschine(int fd, const struct stat& st, const struct stat& an
 
 } // namespace
 
-bool EineDatei(int eingabe, int ausgabe) {
+bool EineDatei(int eingabe, int ausgabe, std::atomic<std::uint64_t>* verglichen) {
     struct stat ein {};
     struct stat aus {};
     if (::fstat(eingabe, &ein) != 0 || ::fstat(ausgabe, &aus) != 0)
@@ -149,7 +151,7 @@ bool EineDatei(int eingabe, int ausgabe) {
         return false;
     if (FrischeGroesse(eingabe, ein) != FrischeGroesse(ausgabe, aus))
         return false;
-    return GleicheBytes(eingabe, ausgabe);
+    return GleicheBytes(eingabe, ausgabe, verglichen);
 }
 
 bool EineDatei(const QByteArray& eingabe, const QByteArray& ausgabe) {

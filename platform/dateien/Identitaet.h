@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 
+#include <atomic>
+#include <cstdint>
+
 // True if the open files `eingabe` and `ausgabe` are one file, as far as converting the first
 // into the second would destroy it:
 // - the same device and inode number are one file, on every file system;
@@ -17,8 +20,9 @@
 //   is refused too: refusing costs a conversion, converting a file into itself costs the file.
 // - a file on an sshfs share served by this machine is the file the share's path leads to on
 //   this machine, which its client's cache can show older than it is.
-// `ausgabe` may be opened with O_PATH where it cannot be read.
-bool EineDatei(int eingabe, int ausgabe);
+// `ausgabe` may be opened with O_PATH where it cannot be read. The bytes compared so far are
+// counted into `verglichen`, if given.
+bool EineDatei(int eingabe, int ausgabe, std::atomic<std::uint64_t>* verglichen = nullptr);
 
 // EineDatei for two paths, each followed through links and opened for reading. False if either
 // cannot be opened.

@@ -49,7 +49,8 @@ Fund PosixDateisystem::Pruefe(const QString& pfad) {
 
 // The input opened as OeffneEingabe opens it, the output reached by the walk ErzeugeAusgabe
 // takes: the file compared is the file the conversion would read, and the one it would replace.
-bool PosixDateisystem::Dieselbe(const QString& eingabe, const QString& ausgabe) {
+bool PosixDateisystem::Dieselbe(const QString& eingabe, const QString& ausgabe,
+                                std::atomic<std::uint64_t>* verglichen) {
     const Deskriptor ein =
         Oeffne(AT_FDCWD, PfadBytes(eingabe).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY);
     Ausgabeort ort;
@@ -59,7 +60,7 @@ bool PosixDateisystem::Dieselbe(const QString& eingabe, const QString& ausgabe) 
                             O_RDONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW);
     if (!aus.Offen())
         aus = Oeffne(ort.verzeichnis.Nummer(), ort.name.constData(), O_PATH | O_NOFOLLOW);
-    return aus.Offen() && EineDatei(ein.Nummer(), aus.Nummer());
+    return aus.Offen() && EineDatei(ein.Nummer(), aus.Nummer(), verglichen);
 }
 
 Geoeffnet<Eingabe> PosixDateisystem::OeffneEingabe(const QString& pfad) {

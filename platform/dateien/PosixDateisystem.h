@@ -6,7 +6,8 @@
 class PosixDateisystem final : public Dateisystem {
 public:
     Fund Pruefe(const QString& pfad) override;
-    bool Dieselbe(const QString& eingabe, const QString& ausgabe) override;
+    bool Dieselbe(const QString& eingabe, const QString& ausgabe,
+                  std::atomic<std::uint64_t>* verglichen = nullptr) override;
     Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override;
     Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) override;
 };
