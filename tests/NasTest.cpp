@@ -437,15 +437,19 @@ TEST(NasNetzraum, VerwaisterWirdEntferntEigenerGehtMitDerFreigabe) {
     const auto ip = [](const std::string& befehl) {
         return std::system(("/usr/sbin/ip " + befehl + " >/dev/null 2>&1").c_str()) == 0;
     };
-    ASSERT_TRUE(ip("netns add " + raum));
-    ASSERT_TRUE(ip("link add " + veth + " type veth peer name kn" + t + "n1 netns " + raum));
-    ASSERT_TRUE(ip("link set " + veth + " up"));
-    // A server of the killed run that lives on in the namespace, no child of this process.
-    ASSERT_TRUE(std::system(("setsid /usr/sbin/ip netns exec " + raum +
-                             " sleep 600 </dev/null >/dev/null "
-                             "2>&1 &")
-                                .c_str()) == 0);
-    ASSERT_TRUE(WarteBis([&] { return gibt("/run/netns/" + raum); }, 5000));
+    // With a server of the killed run that lives on in the namespace, no child of this process.
+    const bool verwaist =
+        ip("netns add " + raum) &&
+        ip("link add " + veth + " type veth peer name kn" + t + "n1 netns " + raum) &&
+        ip("link set " + veth + " up") &&
+        std::system(
+            ("setsid /usr/sbin/ip netns exec " + raum + " sleep 600 </dev/null >/dev/null 2>&1 &")
+                .c_str()) == 0;
+    if (!verwaist) {
+        if (std::getenv("CI") != nullptr)
+            FAIL() << "kein Netzwerk-Namensraum einrichtbar (ip netns add " << raum << ")";
+        GTEST_SKIP() << "kein Netzwerk-Namensraum einrichtbar (ip netns add " << raum << ")";
+    }
 
     std::string eigenerRaum;
     std::string eigeneAdresse;
