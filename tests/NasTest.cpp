@@ -450,6 +450,29 @@ TEST(NasNetzraum, VerwaisterWirdEntferntEigenerGehtMitDerFreigabe) {
             FAIL() << "kein Netzwerk-Namensraum einrichtbar (ip netns add " << raum << ")";
         GTEST_SKIP() << "kein Netzwerk-Namensraum einrichtbar (ip netns add " << raum << ")";
     }
+    // The processes in the namespace: the server once it has entered it.
+    const auto darin = [&] {
+        std::vector<pid_t> prozesse;
+        struct stat netz {};
+        if (::stat(("/run/netns/" + raum).c_str(), &netz) != 0)
+            return prozesse;
+        for (const QString& eintrag : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            struct stat st {};
+            if (eintrag.toInt() > 0 &&
+                ::stat(("/proc/" + eintrag.toStdString() + "/ns/net").c_str(), &st) == 0 &&
+                st.st_dev == netz.st_dev && st.st_ino == netz.st_ino)
+                prozesse.push_back(eintrag.toInt());
+        }
+        return prozesse;
+    };
+    std::vector<pid_t> server;
+    ASSERT_TRUE(WarteBis(
+        [&] {
+            server = darin();
+            return !server.empty();
+        },
+        10000))
+        << "der Server kommt nicht in den Namensraum";
 
     std::string eigenerRaum;
     std::string eigeneAdresse;
@@ -459,6 +482,11 @@ TEST(NasNetzraum, VerwaisterWirdEntferntEigenerGehtMitDerFreigabe) {
         eigenerRaum = nas.netzraum;
         eigeneAdresse = nas.adressen.at(0);
         EXPECT_FALSE(gibt("/run/netns/" + raum)) << "der verwaiste Namensraum blieb";
+        for (const pid_t pid : server) {
+            // Gone, or a zombie that no one waits for: in no namespace any more.
+            EXPECT_NE(::access(("/proc/" + std::to_string(pid) + "/ns/net").c_str(), F_OK), 0)
+                << "der Server " << pid << " im verwaisten Namensraum lebt noch";
+        }
         EXPECT_TRUE(WarteBis([&] { return !gibt("/sys/class/net/" + veth); }, 10000))
             << "das verwaiste veth-Paar blieb";
         EXPECT_TRUE(gibt("/run/netns/" + eigenerRaum));
