@@ -1,8 +1,8 @@
 // Helpers for tests of conversion runs on real files: the fixture of a run, a window that only
 // holds the two paths, a progress display that acts in the middle of a run, reading files and
 // their attributes back, listing a directory with its hidden entries, mounting small file
-// systems of their own, running a case as a user without the rights of root, and a conversion
-// in a child process stopped in the middle.
+// systems of their own (FUSE ones among them: bindfs, mergerfs, unionfs-fuse), running a case as
+// a user without the rights of root, and a conversion in a child process stopped in the middle.
 #pragma once
 
 #include "Dateivergleich.h"
@@ -399,6 +399,23 @@ public:
         return HaengeFuseEin("bindfs " + (optionen.empty() ? "" : "-o " + optionen + ' ') +
                                  Zitiert(quelle) + ' ' + Zitiert(punkt),
                              punkt, "bindfs");
+    }
+
+    // The directories `zweige` pooled into one at `punkt` by mergerfs, as disks are pooled: each
+    // file shows where it lies, a new one goes where its directory is. The mount names the pool
+    // as its source, the branches joined by colons.
+    bool Mergerfs(const QStringList& zweige, const QString& punkt) {
+        return HaengeFuseEin("mergerfs " + Zitiert(zweige.join(QLatin1Char(':'))) + ' ' +
+                                 Zitiert(punkt),
+                             punkt, "mergerfs");
+    }
+
+    // The directory `unten` shown at `punkt` by unionfs-fuse as its one writable branch. The
+    // mount names no directory as its source ("unionfs-fuse").
+    bool Unionfs(const QString& unten, const QString& punkt) {
+        return HaengeFuseEin("unionfs-fuse " + Zitiert(unten + QStringLiteral("=RW")) + ' ' +
+                                 Zitiert(punkt),
+                             punkt, "unionfs-fuse");
     }
 
     // A new FAT file system (a stick as it comes from the shop) in the image file `abbild`,

@@ -1,6 +1,7 @@
-// Setting up network shares for tests: the servers (smbd, sshd) and the clients (GVfs,
-// smbnetfs, sshfs) in process groups of their own, their configuration in a temporary
-// directory, and taking all of it down again.
+// Setting up network shares for tests: the servers (smbd, sshd), on this machine or in a network
+// namespace of their own, and the clients (GVfs, smbnetfs, sshfs) in process groups of their own,
+// their configuration in a temporary directory, and taking all of it down again; another SMB
+// client that holds a file open; the files of a NAS share.
 #include "Freigaben.h"
 
 #include <cctype>
@@ -12,15 +13,18 @@
 
 #include <algorithm>
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <ifaddrs.h>
 #include <linux/close_range.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <string_view>
 #include <sys/mount.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -40,19 +44,35 @@ std::string Bytes(const QString& pfad) {
     return QFile::encodeName(pfad).toStdString();
 }
 
-// True if something accepts connections at 127.0.0.1:`port`.
-bool Antwortet(int port) {
-    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (s < 0)
-        return false;
+// True if something accepts connections at the IPv4 address `host`, port `port`.
+bool Antwortet(const std::string& host, int port) {
     sockaddr_in adresse{};
     adresse.sin_family = AF_INET;
     adresse.sin_port = htons(static_cast<std::uint16_t>(port));
-    adresse.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::inet_pton(AF_INET, host.c_str(), &adresse.sin_addr) != 1)
+        return false;
+    const int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (s < 0)
+        return false;
     const bool verbunden =
         ::connect(s, reinterpret_cast<const sockaddr*>(&adresse), sizeof adresse) == 0;
     ::close(s);
     return verbunden;
+}
+
+// True if something accepts connections at every one of `adressen`, port `port`.
+bool AlleAntworten(const std::vector<std::string>& adressen, int port) {
+    return std::all_of(adressen.begin(), adressen.end(),
+                       [&](const std::string& adresse) { return Antwortet(adresse, port); });
+}
+
+// "ADRESSE:PORT" of the first of `adressen` that does not answer at `port`.
+std::string Stumm(const std::vector<std::string>& adressen, int port) {
+    for (const std::string& adresse : adressen) {
+        if (!Antwortet(adresse, port))
+            return adresse + ':' + std::to_string(port);
+    }
+    return {};
 }
 
 // A port of 127.0.0.1 that no one listens on now, above 1024; 0 if none was found.
@@ -209,6 +229,88 @@ bool Verwandtschaft(pid_t pid, pid_t& eltern, pid_t& gruppe) {
     return true;
 }
 
+// Network namespaces of servers on another machine are named "konv-nas-PID-N" after the test
+// process that made them, the ends of their veth pairs "knPIDhN" on this machine and "knPIDnN"
+// in the namespace.
+constexpr std::string_view NetzraumAnfang = "konv-nas-";
+constexpr std::string_view VethAnfang = "kn";
+
+// The process id that the name `name` of a network namespace or veth end, made by Freigabe,
+// carries after `anfang`, if it is followed by `trenner`; 0 for another name.
+pid_t MacherImNamen(const std::string& name, std::string_view anfang, char trenner) {
+    if (name.size() <= anfang.size() || name.compare(0, anfang.size(), anfang) != 0)
+        return 0;
+    std::size_t ende = anfang.size();
+    while (ende < name.size() && std::isdigit(static_cast<unsigned char>(name[ende])) != 0)
+        ++ende;
+    if (ende == anfang.size() || ende - anfang.size() > 9 || ende >= name.size() ||
+        name[ende] != trenner)
+        return 0;
+    return static_cast<pid_t>(std::stol(name.substr(anfang.size(), ende - anfang.size())));
+}
+
+// True if the process `pid` lives (a zombie does not).
+bool ProzessLebt(pid_t pid) {
+    pid_t eltern = 0;
+    pid_t gruppe = 0;
+    return Verwandtschaft(pid, eltern, gruppe);
+}
+
+// Kills with SIGKILL every process in the network namespace `name` (of /run/netns) and waits
+// at most `frist` milliseconds until none is left; false if some are.
+bool BeendeImNetzraum(const std::string& name, int frist) {
+    struct stat raum {};
+    if (::stat(("/run/netns/" + name).c_str(), &raum) != 0)
+        return true;
+    const auto darin = [&] {
+        std::vector<pid_t> prozesse;
+        for (const QString& eintrag : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool zahl = false;
+            const auto pid = static_cast<pid_t>(eintrag.toInt(&zahl));
+            struct stat netz {};
+            if (zahl && ::stat(("/proc/" + std::to_string(pid) + "/ns/net").c_str(), &netz) == 0 &&
+                netz.st_dev == raum.st_dev && netz.st_ino == raum.st_ino)
+                prozesse.push_back(pid);
+        }
+        return prozesse;
+    };
+    return WarteBis(
+        [&] {
+            const std::vector<pid_t> prozesse = darin();
+            for (const pid_t pid : prozesse)
+                ::kill(pid, SIGKILL);
+            return prozesse.empty();
+        },
+        frist);
+}
+
+// The third byte N of a network 10.213.N.0/24 that no address of this machine's interfaces
+// lies in, tried from a start that differs with `nummer` and the process; 0 if there is none.
+int FreiesNetz(int nummer) {
+    bool belegt[256] = {};
+    ifaddrs* liste = nullptr;
+    if (::getifaddrs(&liste) != 0)
+        return 0;
+    for (const ifaddrs* a = liste; a != nullptr; a = a->ifa_next) {
+        if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET)
+            continue;
+        sockaddr_in adresse{};
+        std::memcpy(&adresse, a->ifa_addr, sizeof adresse);
+        const std::uint32_t wert = ntohl(adresse.sin_addr.s_addr);
+        if ((wert >> 16) == ((10U << 8) | 213U))
+            belegt[(wert >> 8) & 0xFF] = true;
+    }
+    ::freeifaddrs(liste);
+    const int anfang = static_cast<int>(
+        (static_cast<unsigned>(::getpid()) * 7U + static_cast<unsigned>(nummer)) % 254U);
+    for (int i = 0; i < 254; ++i) {
+        const int netz = (anfang + i) % 254 + 1;
+        if (!belegt[netz])
+            return netz;
+    }
+    return 0;
+}
+
 } // namespace
 
 bool WarteBis(const std::function<bool()>& bedingung, int frist) {
@@ -231,6 +333,8 @@ const char* Freigabename(Freigabeart art) {
         return "smbnetfs";
     case Freigabeart::Sshfs:
         return "sshfs";
+    case Freigabeart::SshfsFolgtVerweisen:
+        return "sshfs-follow_symlinks";
     }
     return "?";
 }
@@ -337,7 +441,7 @@ void Dienstgruppe::Beende(int frist) {
     gruppe_ = 0;
 }
 
-Freigabe::Freigabe(Freigabeart art) : art_(art) {
+Freigabe::Freigabe(Freigabeart art, Serverort ort) : art_(art), ort_(ort) {
     bereit_ = SetzeAuf();
 }
 
@@ -345,11 +449,16 @@ Freigabe::~Freigabe() {
     server_.Signal(SIGCONT);
     for (const std::string& adresse : gvfsAdressen_)
         Fuehre({"gio", "mount", "-u", adresse}, 5000);
-    if (!einhaengepunkt_.isEmpty() && IstFuse(einhaengepunkt_) &&
-        !Fuehre({"fusermount", "-u", "-z", Bytes(einhaengepunkt_)}, 5000))
-        ::umount2(Bytes(einhaengepunkt_).c_str(), MNT_DETACH);
+    std::vector<QString> punkte = weitereEinhaengepunkte_;
+    punkte.push_back(einhaengepunkt_);
+    for (const QString& punkt : punkte) {
+        if (!punkt.isEmpty() && IstFuse(punkt) &&
+            !Fuehre({"fusermount", "-u", "-z", Bytes(punkt)}, 5000))
+            ::umount2(Bytes(punkt).c_str(), MNT_DETACH);
+    }
     klient_.Beende();
     server_.Beende();
+    RaeumeNetzraumAb();
 }
 
 void Freigabe::Halte() {
@@ -377,10 +486,17 @@ bool Freigabe::SetzeAuf() {
         grund = "kein Verzeichnis für die Protokolle";
         return false;
     }
-    port = FreierPort();
-    if (port == 0) {
-        grund = "kein freier Port an 127.0.0.1";
-        return false;
+    if (ort_ == Serverort::AndererRechner) {
+        if (!RichteNetzraumEin())
+            return false;
+        port = Smb() ? 445 : 22;
+    } else {
+        adressen = {"127.0.0.1"};
+        port = FreierPort();
+        if (port == 0) {
+            grund = "kein freier Port an 127.0.0.1";
+            return false;
+        }
     }
     switch (art_) {
     case Freigabeart::GvfsSmb:
@@ -388,9 +504,92 @@ bool Freigabe::SetzeAuf() {
     case Freigabeart::Smbnetfs:
         return StarteSmbd() && HaengeSmbnetfsEin();
     case Freigabeart::Sshfs:
+    case Freigabeart::SshfsFolgtVerweisen:
         return StarteSshd() && HaengeSshfsEin();
     }
     return false;
+}
+
+// Removes what killed runs left of their servers on another machine (their network namespaces,
+// with the processes still in them, and ends of veth pairs), then makes a namespace of its own.
+bool Freigabe::RichteNetzraumEin() {
+    for (const QString& eintrag :
+         QDir(QStringLiteral("/run/netns")).entryList(QDir::Files | QDir::System | QDir::Hidden)) {
+        const std::string name = Bytes(eintrag);
+        const pid_t macher = MacherImNamen(name, NetzraumAnfang, '-');
+        if (macher == 0 || macher == ::getpid() || ProzessLebt(macher))
+            continue;
+        BeendeImNetzraum(name, 5000);
+        Fuehre({"ip", "netns", "del", name}, 10000);
+    }
+    for (const QString& eintrag : QDir(QStringLiteral("/sys/class/net"))
+                                      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const std::string name = Bytes(eintrag);
+        const pid_t macher = MacherImNamen(name, VethAnfang, 'h');
+        if (macher != 0 && macher != ::getpid() && !ProzessLebt(macher))
+            Fuehre({"ip", "link", "del", name}, 10000);
+    }
+
+    static std::atomic<int> zaehler{0};
+    const int nummer = ++zaehler;
+    const int netz = FreiesNetz(nummer);
+    if (netz == 0) {
+        grund = "kein freies Netz 10.213.N.0/24";
+        return false;
+    }
+    const std::string pid = std::to_string(::getpid());
+    const std::string name = std::string(NetzraumAnfang) + pid + '-' + std::to_string(nummer);
+    const std::string hier = std::string(VethAnfang) + pid + 'h' + std::to_string(nummer);
+    const std::string dort = std::string(VethAnfang) + pid + 'n' + std::to_string(nummer);
+    const std::string netzanfang = "10.213." + std::to_string(netz) + '.';
+    const auto scheitert = [&](const std::string& was) {
+        grund =
+            was + " schlug fehl" + Protokollende(Pfad(QStringLiteral("protokolle/befehle.log")));
+        return false;
+    };
+    if (!Fuehre({"ip", "netns", "add", name}, 10000))
+        return scheitert("ip netns add " + name);
+    netzraum = name;
+    if (!Fuehre({"ip", "link", "add", hier, "type", "veth", "peer", "name", dort, "netns", name},
+                10000))
+        return scheitert("ip link add " + hier);
+    veth_ = hier;
+    const std::vector<std::vector<std::string>> schritte = {
+        {"ip", "addr", "add", netzanfang + "1/24", "dev", hier},
+        {"ip", "link", "set", hier, "up"},
+        {"ip", "-n", name, "link", "set", "lo", "up"},
+        {"ip", "-n", name, "addr", "add", netzanfang + "2/24", "dev", dort},
+        {"ip", "-n", name, "addr", "add", netzanfang + "3/24", "dev", dort},
+        {"ip", "-n", name, "link", "set", dort, "up"},
+    };
+    for (const std::vector<std::string>& schritt : schritte) {
+        if (!Fuehre(schritt, 10000)) {
+            std::string befehl;
+            for (const std::string& teil : schritt)
+                befehl += (befehl.empty() ? "" : " ") + teil;
+            return scheitert(befehl);
+        }
+    }
+    adressen = {netzanfang + "2", netzanfang + "3"};
+    return true;
+}
+
+// Takes the veth pair and the network namespace away, with any process left in it.
+void Freigabe::RaeumeNetzraumAb() {
+    if (!veth_.empty())
+        Fuehre({"ip", "link", "del", veth_}, 10000);
+    if (!netzraum.empty()) {
+        BeendeImNetzraum(netzraum, 5000);
+        Fuehre({"ip", "netns", "del", netzraum}, 10000);
+    }
+}
+
+std::vector<std::string> Freigabe::ImNetzraum(std::vector<std::string> befehl) const {
+    if (netzraum.empty())
+        return befehl;
+    befehl.at(0) = Programm(befehl.at(0));
+    befehl.insert(befehl.begin(), {"ip", "netns", "exec", netzraum});
+    return befehl;
 }
 
 bool Freigabe::Fuehre(const std::vector<std::string>& befehl, int frist) {
@@ -408,7 +607,9 @@ bool Freigabe::Fuehre(const std::vector<std::string>& befehl, int frist) {
 }
 
 // smbd with two shares in directories of the temporary one: "routen", and "routen-gk", which
-// ignores case. Guests may write both, as root (the tests run as root, under CI too).
+// ignores case. Guests may write both, as root (the tests run as root, under CI too). On another
+// machine also "routen2", the directory of "routen" once more, and links followed wherever they
+// lead.
 bool Freigabe::StarteSmbd() {
     serverVerzeichnis = Pfad(QStringLiteral("server/routen"));
     serverVerzeichnisOhneGrossKlein = Pfad(QStringLiteral("server/routen-gk"));
@@ -423,12 +624,18 @@ bool Freigabe::StarteSmbd() {
         }
     }
     const QByteArray s = QFile::encodeName(smb);
-    const QByteArray konfiguration =
+    QByteArray schnittstellen;
+    for (const std::string& adresse : adressen)
+        schnittstellen +=
+            (schnittstellen.isEmpty() ? "" : " ") + QByteArray::fromStdString(adresse);
+    const bool nas = ort_ == Serverort::AndererRechner;
+    // What NAS boxes do: links on the server are followed, also out of the share.
+    const QByteArray verweise = nas ? "  follow symlinks = yes\n  wide links = yes\n" : "";
+    QByteArray konfiguration =
         "[global]\n"
         "  smb ports = " +
-        QByteArray::number(port) +
+        QByteArray::number(port) + "\n  interfaces = " + schnittstellen +
         "\n"
-        "  interfaces = 127.0.0.1\n"
         "  bind interfaces only = yes\n"
         "  disable netbios = yes\n"
         "  server role = standalone server\n"
@@ -444,14 +651,16 @@ bool Freigabe::StarteSmbd() {
         "  load printers = no\n"
         "  printcap name = /dev/null\n"
         "  disable spoolss = yes\n"
-        "  usershare max shares = 0\n"
+        "  usershare max shares = 0\n" +
+        (nas ? "  unix extensions = no\n" : "") +
         "[routen]\n"
         "  path = " +
         QFile::encodeName(serverVerzeichnis) +
         "\n"
         "  guest ok = yes\n"
         "  read only = no\n"
-        "  force user = root\n"
+        "  force user = root\n" +
+        verweise +
         "[routen-gk]\n"
         "  path = " +
         QFile::encodeName(serverVerzeichnisOhneGrossKlein) +
@@ -459,7 +668,11 @@ bool Freigabe::StarteSmbd() {
         "  guest ok = yes\n"
         "  read only = no\n"
         "  force user = root\n"
-        "  case sensitive = no\n";
+        "  case sensitive = no\n" +
+        verweise;
+    if (nas)
+        konfiguration += "[routen2]\n  path = " + QFile::encodeName(serverVerzeichnis) +
+                         "\n  guest ok = yes\n  read only = no\n  force user = root\n" + verweise;
     const QString datei = smb + QStringLiteral("/smb.conf");
     if (!SchreibeText(datei, konfiguration)) {
         grund = "keine smb.conf";
@@ -467,15 +680,16 @@ bool Freigabe::StarteSmbd() {
     }
     // With --no-process-group smbd ends its whole process group when it ends: its own session.
     // Its log from the start on in the temporary directory, before it reads the configuration.
-    if (!server_.Starte({"smbd", "--foreground", "--no-process-group",
-                         "--log-basename=" + Bytes(Pfad(QStringLiteral("protokolle"))), "-s",
-                         Bytes(datei)},
+    if (!server_.Starte(ImNetzraum({"smbd", "--foreground", "--no-process-group",
+                                    "--log-basename=" + Bytes(Pfad(QStringLiteral("protokolle"))),
+                                    "-s", Bytes(datei)}),
                         {}, Pfad(QStringLiteral("protokolle/smbd.aus")))) {
         grund = std::string("smbd startet nicht: ") + std::strerror(errno);
         return false;
     }
-    if (!WarteBis([&] { return Antwortet(port) || !server_.Lebt(); }, 20000) || !Antwortet(port)) {
-        grund = "smbd nimmt an 127.0.0.1:" + std::to_string(port) + " keine Verbindung an" +
+    if (!WarteBis([&] { return AlleAntworten(adressen, port) || !server_.Lebt(); }, 20000) ||
+        !AlleAntworten(adressen, port)) {
+        grund = "smbd nimmt an " + Stumm(adressen, port) + " keine Verbindung an" +
                 Protokollende(Pfad(QStringLiteral("protokolle/smbd.aus"))) +
                 Protokollende(Pfad(QStringLiteral("protokolle/smbd.log")));
         return false;
@@ -483,8 +697,8 @@ bool Freigabe::StarteSmbd() {
     return true;
 }
 
-// sshd at 127.0.0.1 that lets root in with a key made here, and nothing else; SFTP through
-// sftp-server, as Debian configures it.
+// sshd at the server's addresses that lets root in with a key made here, and nothing else; SFTP
+// through sftp-server, as Debian configures it.
 bool Freigabe::StarteSshd() {
     serverVerzeichnis = Pfad(QStringLiteral("server/routen"));
     const QString ssh = Pfad(QStringLiteral("ssh"));
@@ -506,10 +720,12 @@ bool Freigabe::StarteSshd() {
         return false;
     }
     const QByteArray s = QFile::encodeName(ssh);
-    const QByteArray konfiguration = "ListenAddress 127.0.0.1\n"
-                                     "Port " +
-                                     QByteArray::number(port) + "\nHostKey " + s +
-                                     "/wirt\nPidFile " + s + "/sshd.pid\nAuthorizedKeysFile " + s +
+    QByteArray lauschen;
+    for (const std::string& adresse : adressen)
+        lauschen += "ListenAddress " + QByteArray::fromStdString(adresse) + '\n';
+    const QByteArray konfiguration = lauschen + "Port " + QByteArray::number(port) + "\nHostKey " +
+                                     s + "/wirt\nPidFile " + s + "/sshd.pid\nAuthorizedKeysFile " +
+                                     s +
                                      "/authorized_keys\n"
                                      "PermitRootLogin prohibit-password\n"
                                      "PubkeyAuthentication yes\n"
@@ -530,21 +746,40 @@ bool Freigabe::StarteSshd() {
         grund = std::string("kein /run/sshd: ") + std::strerror(errno);
         return false;
     }
-    if (!server_.Starte({"/usr/sbin/sshd", "-D", "-e", "-f", Bytes(datei)}, {},
+    if (!server_.Starte(ImNetzraum({"/usr/sbin/sshd", "-D", "-e", "-f", Bytes(datei)}), {},
                         Pfad(QStringLiteral("protokolle/sshd.log")))) {
         grund = std::string("sshd startet nicht: ") + std::strerror(errno);
         return false;
     }
-    if (!WarteBis([&] { return Antwortet(port) || !server_.Lebt(); }, 20000) || !Antwortet(port)) {
-        grund = "sshd nimmt an 127.0.0.1:" + std::to_string(port) + " keine Verbindung an" +
+    if (!WarteBis([&] { return AlleAntworten(adressen, port) || !server_.Lebt(); }, 20000) ||
+        !AlleAntworten(adressen, port)) {
+        grund = "sshd nimmt an " + Stumm(adressen, port) + " keine Verbindung an" +
                 Protokollende(Pfad(QStringLiteral("protokolle/sshd.log")));
         return false;
     }
     return true;
 }
 
+namespace {
+
+// A share of smbd as a client mounts it: the server's address, the share's name, and the path
+// that it gets in the test.
+struct Smbfreigabe {
+    std::string adresse;
+    const char* name;
+    QString* verzeichnis;
+};
+
+// The server's address as SMB clients take it, with the port if it is not SMB's own.
+std::string SmbServer(const std::string& adresse, int port) {
+    return port == 445 ? adresse : adresse + ':' + std::to_string(port);
+}
+
+} // namespace
+
 // A private session bus with gvfsd, which mounts gvfsd-fuse in $XDG_RUNTIME_DIR/gvfs, and the
-// two shares mounted there by "gio mount" as a guest.
+// shares mounted there by "gio mount" as a guest: on this machine "routen" and "routen-gk", on
+// another "routen" at both addresses and "routen2".
 bool Freigabe::HaengeGvfsEin() {
     const QString laufzeit = Pfad(QStringLiteral("laufzeit"));
     const QString heim = Pfad(QStringLiteral("heim"));
@@ -582,9 +817,16 @@ bool Freigabe::HaengeGvfsEin() {
         grund = "gvfsd-fuse hängt nichts ein" + Protokollende(protokoll);
         return false;
     }
-    const std::string server = "127.0.0.1:" + std::to_string(port);
-    for (const char* freigabe : {"routen", "routen-gk"}) {
-        const std::string adresse = "smb://" + server + '/' + freigabe;
+    const std::vector<Smbfreigabe> freigaben =
+        ort_ == Serverort::AndererRechner
+            ? std::vector<Smbfreigabe>{{adressen.at(0), "routen", &verzeichnis},
+                                       {adressen.at(0), "routen2", &verzeichnisZweiterName},
+                                       {adressen.at(1), "routen", &verzeichnisZweiteAdresse}}
+            : std::vector<Smbfreigabe>{{adressen.at(0), "routen", &verzeichnis},
+                                       {adressen.at(0), "routen-gk", &verzeichnisOhneGrossKlein}};
+    for (const Smbfreigabe& freigabe : freigaben) {
+        const std::string adresse =
+            "smb://" + SmbServer(freigabe.adresse, port) + '/' + freigabe.name;
         if (!Fuehre({"gio", "mount", "-a", adresse}, 30000)) {
             grund = "gio mount " + adresse + " schlug fehl" +
                     Protokollende(Pfad(QStringLiteral("protokolle/befehle.log"))) +
@@ -592,15 +834,18 @@ bool Freigabe::HaengeGvfsEin() {
             return false;
         }
         gvfsAdressen_.push_back(adresse);
+        // GVfs names the port only where it is not SMB's own.
+        *freigabe.verzeichnis =
+            einhaengepunkt_ + QStringLiteral("/smb-share:") +
+            (port == 445 ? QString() : QStringLiteral("port=%1,").arg(port)) +
+            QStringLiteral("server=%1,share=%2")
+                .arg(QString::fromStdString(freigabe.adresse), QString::fromUtf8(freigabe.name));
     }
-    const QString anfang =
-        einhaengepunkt_ + QStringLiteral("/smb-share:port=%1,server=127.0.0.1,share=").arg(port);
-    verzeichnis = anfang + QStringLiteral("routen");
-    verzeichnisOhneGrossKlein = anfang + QStringLiteral("routen-gk");
     if (!WarteBis(
             [&] {
-                return QFileInfo(verzeichnis).isDir() &&
-                       QFileInfo(verzeichnisOhneGrossKlein).isDir();
+                return std::all_of(freigaben.begin(), freigaben.end(), [](const Smbfreigabe& f) {
+                    return QFileInfo(*f.verzeichnis).isDir();
+                });
             },
             15000)) {
         grund = "die Freigaben erscheinen nicht unter " + Bytes(einhaengepunkt_) +
@@ -610,8 +855,9 @@ bool Freigabe::HaengeGvfsEin() {
     return true;
 }
 
-// smbnetfs with a configuration of its own: a guest, no browsing of the network. The server's
-// port goes into the path, as "127.0.0.1:PORT", which libsmbclient takes from the address.
+// smbnetfs with a configuration of its own: a guest, no browsing of the network. A port other
+// than SMB's own goes into the path, as "127.0.0.1:PORT", which libsmbclient takes from the
+// address.
 bool Freigabe::HaengeSmbnetfsEin() {
     const QString heim = Pfad(QStringLiteral("heim"));
     const QString konfiguration = heim + QStringLiteral("/.smb");
@@ -648,13 +894,26 @@ bool Freigabe::HaengeSmbnetfsEin() {
                 Protokollende(Pfad(QStringLiteral("protokolle/smbnetfs.aus")));
         return false;
     }
-    const QString server = einhaengepunkt_ + QStringLiteral("/127.0.0.1:%1/").arg(port);
-    verzeichnis = server + QStringLiteral("routen");
-    verzeichnisOhneGrossKlein = server + QStringLiteral("routen-gk");
+    const auto unter = [&](const std::string& adresse, const char* name) {
+        return einhaengepunkt_ + QLatin1Char('/') +
+               QString::fromStdString(SmbServer(adresse, port)) + QLatin1Char('/') +
+               QString::fromUtf8(name);
+    };
+    std::vector<QString> alle;
+    if (ort_ == Serverort::AndererRechner) {
+        verzeichnis = unter(adressen.at(0), "routen");
+        verzeichnisZweiterName = unter(adressen.at(0), "routen2");
+        verzeichnisZweiteAdresse = unter(adressen.at(1), "routen");
+        alle = {verzeichnis, verzeichnisZweiterName, verzeichnisZweiteAdresse};
+    } else {
+        verzeichnis = unter(adressen.at(0), "routen");
+        verzeichnisOhneGrossKlein = unter(adressen.at(0), "routen-gk");
+        alle = {verzeichnis, verzeichnisOhneGrossKlein};
+    }
     if (!WarteBis(
             [&] {
-                return QFileInfo(verzeichnis).isDir() &&
-                       QFileInfo(verzeichnisOhneGrossKlein).isDir();
+                return std::all_of(alle.begin(), alle.end(),
+                                   [](const QString& v) { return QFileInfo(v).isDir(); });
             },
             15000)) {
         grund = "smbnetfs erreicht die Freigaben nicht" +
@@ -665,32 +924,89 @@ bool Freigabe::HaengeSmbnetfsEin() {
 }
 
 // sshfs as root with the key made here, the host key taken as it comes, no configuration of
-// this machine's users.
+// this machine's users; once for each of the server's addresses, with "-o follow_symlinks" for
+// SshfsFolgtVerweisen.
 bool Freigabe::HaengeSshfsEin() {
     const QString heim = Pfad(QStringLiteral("heim"));
-    einhaengepunkt_ = Pfad(QStringLiteral("sftp"));
-    if (!QDir().mkpath(heim) || !QDir().mkpath(einhaengepunkt_)) {
+    if (!QDir().mkpath(heim)) {
         grund = "kein Verzeichnis für sshfs";
         return false;
     }
     klientUmgebung_ = {"HOME=" + Bytes(heim), "LC_ALL=C.UTF-8"};
-    const std::string optionen = "IdentityFile=" + Bytes(Pfad(QStringLiteral("ssh/nutzer"))) +
-                                 ",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,"
-                                 "BatchMode=yes,LogLevel=ERROR,port=" +
-                                 std::to_string(port);
-    if (!klient_.Starte({"sshfs", "-f", "-F", "/dev/null", "-o", optionen,
-                         "root@127.0.0.1:" + Bytes(serverVerzeichnis), Bytes(einhaengepunkt_)},
-                        klientUmgebung_, Pfad(QStringLiteral("protokolle/sshfs.log")))) {
-        grund = std::string("sshfs startet nicht: ") + std::strerror(errno);
-        return false;
-    }
-    if (!WarteBis([&] { return IstFuse(einhaengepunkt_) || !klient_.Lebt(); }, 20000) ||
-        !IstFuse(einhaengepunkt_)) {
-        grund = "sshfs hängt nichts ein" +
-                Protokollende(Pfad(QStringLiteral("protokolle/sshfs.log"))) +
-                Protokollende(Pfad(QStringLiteral("protokolle/sshd.log")));
-        return false;
+    std::string optionen = "IdentityFile=" + Bytes(Pfad(QStringLiteral("ssh/nutzer"))) +
+                           ",StrictHostKeyChecking=no,UserKnownHostsFile=/dev/null,"
+                           "BatchMode=yes,LogLevel=ERROR,port=" +
+                           std::to_string(port);
+    if (art_ == Freigabeart::SshfsFolgtVerweisen)
+        optionen += ",follow_symlinks";
+    for (std::size_t i = 0; i < adressen.size(); ++i) {
+        const QString punkt =
+            Pfad(i == 0 ? QStringLiteral("sftp") : QStringLiteral("sftp%1").arg(i + 1));
+        if (!QDir().mkpath(punkt)) {
+            grund = "kein Verzeichnis für sshfs";
+            return false;
+        }
+        if (i == 0)
+            einhaengepunkt_ = punkt;
+        else
+            weitereEinhaengepunkte_.push_back(punkt);
+        if (!klient_.Starte({"sshfs", "-f", "-F", "/dev/null", "-o", optionen,
+                             "root@" + adressen[i] + ':' + Bytes(serverVerzeichnis), Bytes(punkt)},
+                            klientUmgebung_, Pfad(QStringLiteral("protokolle/sshfs.log")))) {
+            grund = std::string("sshfs startet nicht: ") + std::strerror(errno);
+            return false;
+        }
+        if (!WarteBis([&] { return IstFuse(punkt) || !klient_.Lebt(); }, 20000) ||
+            !IstFuse(punkt)) {
+            grund = "sshfs hängt " + adressen[i] + " nicht ein" +
+                    Protokollende(Pfad(QStringLiteral("protokolle/sshfs.log"))) +
+                    Protokollende(Pfad(QStringLiteral("protokolle/sshd.log")));
+            return false;
+        }
     }
     verzeichnis = einhaengepunkt_;
+    if (!weitereEinhaengepunkte_.empty())
+        verzeichnisZweiteAdresse = weitereEinhaengepunkte_.front();
     return true;
+}
+
+FremdeOeffnung::FremdeOeffnung(const Freigabe& freigabe, const std::string& adresse,
+                               const std::string& freigabename, const std::string& name) {
+    if (!tmp_.isValid()) {
+        grund = "kein temporäres Verzeichnis";
+        return;
+    }
+    const QString konfiguration = tmp_.filePath(QStringLiteral("smb.conf"));
+    const QString protokoll = tmp_.filePath(QStringLiteral("halten.log"));
+    if (!SchreibeText(konfiguration, "[global]\n  workgroup = WORKGROUP\n  smb ports = " +
+                                         QByteArray::number(freigabe.port) + '\n')) {
+        grund = "keine smb.conf";
+        return;
+    }
+    if (!klient_.Starte({"/usr/bin/python3", KONV_SMB_HALTEN, Bytes(konfiguration), adresse,
+                         freigabename, name},
+                        {"LC_ALL=C.UTF-8"}, protokoll)) {
+        grund = std::string("python3 startet nicht: ") + std::strerror(errno);
+        return;
+    }
+    // The script says "offen" once the server has granted the open.
+    const auto gemeldet = [&] {
+        QFile datei(protokoll);
+        return datei.open(QIODevice::ReadOnly) && datei.readAll().contains("offen\n");
+    };
+    if (!WarteBis([&] { return gemeldet() || !klient_.Lebt(); }, 20000) || !gemeldet()) {
+        grund = "die Datei " + name + " lässt sich nicht öffnen" + Protokollende(protokoll);
+        return;
+    }
+    offen_ = true;
+}
+
+bool LegeNasDateienAn(const QString& verzeichnis, const QByteArray& inhalt) {
+    const std::string v = Bytes(verzeichnis);
+    return QDir().mkpath(verzeichnis + QStringLiteral("/sub")) &&
+           SchreibeText(verzeichnis + QStringLiteral("/a.rte"), inhalt) &&
+           SchreibeText(verzeichnis + QStringLiteral("/sub/d.rte"), inhalt) &&
+           ::link((v + "/a.rte").c_str(), (v + "/b.rte").c_str()) == 0 &&
+           ::symlink("a.rte", (v + "/c.rte").c_str()) == 0 &&
+           ::symlink("sub", (v + "/lnk").c_str()) == 0;
 }

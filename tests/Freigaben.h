@@ -1,8 +1,10 @@
-// Network shares for tests, served on this machine by servers of their own and mounted by the
-// clients desktop users have: SMB served by Samba's smbd and mounted through GVfs or smbnetfs,
-// SFTP served by OpenSSH's sshd and mounted through sshfs. Servers listen on 127.0.0.1 alone,
-// on free ports above 1024, and keep their configuration, keys, state and logs in a temporary
-// directory of their own; everything is stopped, unmounted and removed when the share goes.
+// Network shares for tests, served by servers of their own and mounted by the clients desktop
+// users have: SMB served by Samba's smbd and mounted through GVfs or smbnetfs, SFTP served by
+// OpenSSH's sshd and mounted through sshfs. Servers listen on 127.0.0.1 alone, on free ports
+// above 1024, or as another machine on the network (a NAS) in a network namespace of their own;
+// they keep their configuration, keys, state and logs in a temporary directory of their own.
+// Everything is stopped, unmounted and removed when the share goes. Also another SMB client that
+// holds a file of a share open.
 #pragma once
 
 #include <QString>
@@ -18,9 +20,25 @@ enum class Freigabeart {
     GvfsSmb,  // smbd, mounted by GVfs (gvfsd, gvfsd-fuse, "gio mount"), as desktops mount it
     Smbnetfs, // smbd, mounted by smbnetfs
     Sshfs,    // sshd's SFTP, mounted by sshfs
+    // sshd's SFTP, mounted by sshfs with "-o follow_symlinks": a link on the server shows as what
+    // it leads to, a file or a directory, as on an SMB share, instead of as a link
+    SshfsFolgtVerweisen,
 };
 
-// The name of a kind of share in test names and messages: "GVfs-SMB", "smbnetfs", "sshfs".
+// Where the server of a share runs.
+enum class Serverort {
+    // This machine, at 127.0.0.1: the program can look into the server's directory.
+    DieseMaschine,
+    // Another machine on the network, as a NAS is: a network namespace of its own, joined to this
+    // machine by a veth pair, this machine's end at 10.213.N.1/24 and the server at 10.213.N.2 and
+    // 10.213.N.3 (N one that no interface of this machine uses). The servers listen there on their
+    // usual ports (SMB 445, SSH 22). Neither address is one of this machine's, so the program
+    // cannot tell where the server keeps the files; the test still can (serverVerzeichnis).
+    AndererRechner,
+};
+
+// The name of a kind of share in test names and messages: "GVfs-SMB", "smbnetfs", "sshfs",
+// "sshfs-follow_symlinks".
 const char* Freigabename(Freigabeart art);
 
 // The name of a kind of share as a test's name takes it: its letters and digits ("GVfsSMB").
@@ -88,15 +106,23 @@ private:
 //   calls fail (GVfs, smbnetfs: EIO or a new connection that is refused; sshfs ends, and its
 //   mount answers ENOTCONN). The share stays broken; destroy it and set up a new one.
 // The destructor continues a stopped server first, so that the clients can be unmounted.
+//
+// A server on another machine (Serverort::AndererRechner) shares one directory under two names,
+// "routen" and "routen2", as NAS boxes let their users do; it follows links on the server, also
+// ones that lead out of the share (smbd's `follow symlinks`, `wide links`, without the unix
+// extensions). Its network namespace, with the veth pair, goes with the share; one that an earlier
+// run left behind when it was killed is removed when the next one is set up.
 class Freigabe {
 public:
-    explicit Freigabe(Freigabeart art);
+    explicit Freigabe(Freigabeart art, Serverort ort = Serverort::DieseMaschine);
     ~Freigabe();
     Freigabe(const Freigabe&) = delete;
     Freigabe& operator=(const Freigabe&) = delete;
 
     bool Bereit() const { return bereit_; }
     Freigabeart Art() const { return art_; }
+    Serverort Ort() const { return ort_; }
+    bool Smb() const { return art_ == Freigabeart::GvfsSmb || art_ == Freigabeart::Smbnetfs; }
 
     void Halte();
     void Weiter();
@@ -111,11 +137,26 @@ public:
     // the client sees it and on the server; empty where the server has none (sshfs).
     QString verzeichnisOhneGrossKlein;
     QString serverVerzeichnisOhneGrossKlein;
-    // The port the server listens on at 127.0.0.1.
+    // On another machine: the same share through the server's second address, and (SMB) the
+    // same directory under its second share name, "routen2", as the client sees them; empty
+    // where there is none.
+    QString verzeichnisZweiteAdresse;
+    QString verzeichnisZweiterName;
+    // The addresses of the server as the clients name it: 127.0.0.1, or its two addresses on the
+    // network.
+    std::vector<std::string> adressen;
+    // The port the server listens on.
     int port = 0;
+    // The network namespace of a server on another machine; empty on this machine.
+    std::string netzraum;
 
 private:
     bool SetzeAuf();
+    bool RichteNetzraumEin();
+    void RaeumeNetzraumAb();
+    // `befehl` as it is to be started for the server: inside its network namespace, if it has
+    // one.
+    std::vector<std::string> ImNetzraum(std::vector<std::string> befehl) const;
     bool StarteSmbd();
     bool StarteSshd();
     bool HaengeGvfsEin();
@@ -127,14 +168,44 @@ private:
     QString Pfad(const QString& name) const { return tmp_.filePath(name); }
 
     Freigabeart art_;
+    Serverort ort_;
     bool bereit_ = false;
     QTemporaryDir tmp_;
     Dienstgruppe server_;
     Dienstgruppe klient_;
     std::vector<std::string> klientUmgebung_;
-    QString einhaengepunkt_; // the client's FUSE mount
+    QString einhaengepunkt_;                      // the client's FUSE mount
+    std::vector<QString> weitereEinhaengepunkte_; // sshfs': one more for each further address
+    std::string veth_;                            // this machine's end of the veth pair
     std::vector<std::string> gvfsAdressen_;
 };
+
+// Another SMB client that holds a file of a share open, as a program on another desktop that
+// has the file open does: for reading and writing, shared with others for reading alone, so that
+// while it holds the file no other client can write, rename or remove it (the server answers
+// with a sharing violation). Samba's client library for Python (python3-samba) opens it in a
+// process of its own, as a guest; the file is closed when this goes.
+class FremdeOeffnung {
+public:
+    // Opens the file `name`, a path in the share `freigabename` of the server of `freigabe`,
+    // through the server's address `adresse`. Offen() tells whether it is held; if not, `grund`
+    // says why.
+    FremdeOeffnung(const Freigabe& freigabe, const std::string& adresse,
+                   const std::string& freigabename, const std::string& name);
+    bool Offen() const { return offen_; }
+    std::string grund;
+
+private:
+    QTemporaryDir tmp_;
+    Dienstgruppe klient_;
+    bool offen_ = false;
+};
+
+// Lays out in the directory `verzeichnis` what shares on NAS boxes hold: a file "a.rte" with
+// `inhalt` and a hard link "b.rte" to it, a link "c.rte" to "a.rte", a directory "sub" with a file
+// "sub/d.rte" with `inhalt`, and a link "lnk" to "sub". False, with errno set, if any of it could
+// not be made.
+bool LegeNasDateienAn(const QString& verzeichnis, const QByteArray& inhalt);
 
 // Under CI a test whose share cannot be set up fails; elsewhere it is skipped with the reason.
 #define KONV_FREIGABE(freigabe)                                                                    \
