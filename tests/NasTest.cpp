@@ -385,7 +385,8 @@ INSTANTIATE_TEST_SUITE_P(Nas, Nas,
 // An output on the NAS that another SMB client holds open, denying others to write it (a program
 // on another desktop that has the file open), while the run replaces it after "Ja": the run ends
 // within its deadline with a message other than the closing one, the old output is as it was,
-// and nothing is left beside it but the run's hidden temporary file.
+// and nothing is left beside it but the run's hidden temporary file, or the copy of a rewrite
+// in place that the message names.
 class NasSmb : public Nas {};
 
 TEST_P(NasSmb, AusgabeVonAnderemKlientenOffenGehalten) {
@@ -411,6 +412,12 @@ TEST_P(NasSmb, AusgabeVonAnderemKlientenOffenGehalten) {
     EXPECT_EQ(Lies(AufServer(QStringLiteral("aus.rte"))), "alter Inhalt");
     QStringList neben = Eintraege(server);
     EXPECT_TRUE(neben.removeOne(QStringLiteral("aus.rte")));
+    // A file rewritten in place (smbnetfs) keeps the complete conversion beside it when the
+    // rewrite fails, and the message says where.
+    if (neben.removeOne(QStringLiteral("aus.rte.neu"))) {
+        EXPECT_TRUE(meldungen.meldungen.back().prompt.contains(aus + QStringLiteral(".neu")))
+            << meldungen.meldungen.back().prompt.toStdString();
+    }
     for (const QString& rest : neben)
         EXPECT_TRUE(rest.startsWith(QStringLiteral(".aus.rte.")) &&
                     IstTemporaername(rest.toStdString()))
