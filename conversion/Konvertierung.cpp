@@ -107,6 +107,7 @@ Konvertierungsergebnis Oeffne(Dateisystem& dateien, const QString& eingabe, cons
         return Ergebnis(aus.fehler.ursache.Ist(ENOMEM) ? Art::KeinSpeicher : Art::AusgabeFehler,
                         aus.fehler);
     offen.aus = std::move(aus.datei);
+    offen.aus->Bewahre(*offen.ein);
     return {};
 }
 
@@ -143,6 +144,8 @@ Konvertierungsergebnis Uebernimm(Konvertierungsergebnis ergebnis, const Eingabe&
     }
     if (fehler.ursache.Ist(ECANCELED))
         return Ergebnis(Art::Abgebrochen); // nothing was put in place
+    if (fehler.ursache == DieEingabe)
+        return Ergebnis(Art::Identisch); // nothing was put in place
     if (fehler) {
         ergebnis.art = Art::AusgabeFehler;
         ergebnis.fehler = std::move(fehler);

@@ -19,6 +19,7 @@ struct Konvertierungsergebnis {
         Abgebrochen,        // the caller cancelled, or did not want a file replaced
         EingabeVeraendert,  // the input was changed while it was read
         KeinSpeicher,       // memory ran out
+        Identisch,          // the file at the output turned out to be the input
     };
     Art art = Art::Fertig;
     Dateifehler fehler;            // EingabeFehler, AusgabeFehler, KeinSpeicher

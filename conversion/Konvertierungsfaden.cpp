@@ -69,6 +69,7 @@ public:
         const Vorgang vorgang(*kanal_, BeiEingabe);
         return eingabe_->Unveraendert();
     }
+    bool Ist(int fd) const override { return eingabe_->Ist(fd); }
 
 private:
     std::unique_ptr<Eingabe> eingabe_;
@@ -98,6 +99,7 @@ public:
         const Vorgang vorgang(*kanal_, BeiAusgabe);
         return ausgabe_->Uebernehmen(ersetzbar);
     }
+    void Bewahre(const Eingabe& eingabe) override { ausgabe_->Bewahre(eingabe); }
     Dateikennung Vorgefunden() const override { return ausgabe_->Vorgefunden(); }
     void Wartet(bool wartet) override { ausgabe_->Wartet(wartet); }
     QString Kopie() const override { return ausgabe_->Kopie(); }

@@ -68,6 +68,8 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
         }
         return QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
             .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehler.ursache), NichtsGeaendert);
+    case Art::Identisch:
+        return Texte::Identisch;
     case Art::Fertig:
     case Art::Abgebrochen:
         break;

@@ -16,9 +16,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Meldung {
@@ -34,11 +36,14 @@ public:
     std::vector<Meldung> meldungen;
     std::deque<int> antworten;
     int unerwartet = 0;
+    std::function<void()> beiFrage; // what another program does while a question stands
 
     int MsgBox(const QString& prompt, int stil, const QString& titel) override {
         meldungen.push_back({prompt, stil, titel});
         if (stil != StilJaNein)
             return AntwortOK;
+        if (beiFrage)
+            std::exchange(beiFrage, {})();
         if (antworten.empty()) {
             ++unerwartet;
             return AntwortNein;
@@ -142,6 +147,7 @@ private:
         }
         std::uint64_t Groesse() const override { return echt_->Groesse(); }
         bool Unveraendert() const override { return echt_->Unveraendert(); }
+        bool Ist(int fd) const override { return echt_->Ist(fd); }
 
     private:
         std::unique_ptr<Eingabe> echt_;
@@ -163,6 +169,7 @@ private:
         Dateifehler Uebernehmen(const Dateikennung& ersetzbar) override {
             return echt_->Uebernehmen(ersetzbar);
         }
+        void Bewahre(const Eingabe& eingabe) override { echt_->Bewahre(eingabe); }
         Dateikennung Vorgefunden() const override { return echt_->Vorgefunden(); }
         void Wartet(bool wartet) override { echt_->Wartet(wartet); }
         QString Kopie() const override { return echt_->Kopie(); }
@@ -231,6 +238,7 @@ private:
         }
         std::uint64_t Groesse() const override { return echt_->Groesse(); }
         bool Unveraendert() const override { return echt_->Unveraendert(); }
+        bool Ist(int fd) const override { return echt_->Ist(fd); }
 
     private:
         std::unique_ptr<Eingabe> echt_;

@@ -313,4 +313,45 @@ TEST_F(Ersetzen, VerweigertesErsetzenEndetMitMeldung) {
     }
 }
 
+// Another program makes the output a second name of the input while the question stands (a
+// link, renamed over the output): "Ja" was about the old output, and the file found there
+// afterwards is asked about again; being the input, it is refused, and stays as it was.
+TEST_F(Ersetzen, EingabeUnterDemNamenDerAusgabeNachDerFrageBleibt) {
+    const QString aus = Pfad(QStringLiteral("aus.rte"));
+    const QString zweiter = Pfad(QStringLiteral("zweiter.rte"));
+    const QByteArray route = Lies(ein);
+    SchreibeDatei(aus, "alter Inhalt");
+    meldungen.antworten = {AntwortJa, AntwortJa};
+    meldungen.beiFrage = [&] {
+        ASSERT_EQ(::link(Pfadbytes(ein).constData(), Pfadbytes(zweiter).constData()), 0);
+        ASSERT_EQ(::rename(Pfadbytes(zweiter).constData(), Pfadbytes(aus).constData()), 0);
+    };
+    Starte(aus);
+    ASSERT_EQ(meldungen.meldungen.size(), 3u);
+    EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Existiert);
+    EXPECT_EQ(meldungen.meldungen[1].prompt, Texte::Existiert);
+    EXPECT_EQ(meldungen.meldungen[2].prompt, Texte::Identisch);
+    EXPECT_TRUE(Lies(ein) == route) << "die Eingabe ist verändert";
+    EXPECT_EQ(Eintraege(tmp.path()),
+              QStringList({QStringLiteral("aus.rte"), QStringLiteral("ein.rte")}));
+}
+
+// A drive whose every call is interrupted (a FUSE daemon that answers EINTR) answers, so it does
+// not count as one that stops answering: the run tries each call a bounded number of times and
+// ends with a message, the old output as it was and nothing beside it.
+TEST_F(Ersetzen, ImmerUnterbrocheneAufrufeEndenMitMeldung) {
+    const QString aus = Pfad(QStringLiteral("aus.rte"));
+    SchreibeDatei(aus, "alter Inhalt");
+    meldungen.antworten = {AntwortJa};
+    eingriff::MitFehler("fdatasync", EINTR, [&] { Starte(aus); });
+    ASSERT_EQ(meldungen.meldungen.size(), 2u);
+    const QString text = meldungen.meldungen[1].prompt;
+    EXPECT_TRUE(text.contains(QStringLiteral("Der Vorgang wurde unterbrochen")) &&
+                text.contains(QStringLiteral("unverändert")))
+        << text.toStdString();
+    EXPECT_EQ(Lies(aus), "alter Inhalt");
+    EXPECT_EQ(Eintraege(tmp.path()),
+              QStringList({QStringLiteral("aus.rte"), QStringLiteral("ein.rte")}));
+}
+
 } // namespace

@@ -442,6 +442,17 @@ TEST(EineDatei, BytesBisZumLetzten) {
     EXPECT_TRUE(dateien.Dieselbe(pfad("1/a.rte"), pfad("0/a.rte")));
 }
 
+// The comparison reads no further than the size the files claim: procfs says 0 bytes for files
+// that hold more, as a FUSE file may that never ends. Such files are taken for two, and the
+// comparison ends.
+TEST(EineDatei, VergleichEndetBeiDerGenanntenGroesse) {
+    struct stat st {};
+    ASSERT_EQ(::stat("/proc/self/cmdline", &st), 0);
+    ASSERT_EQ(st.st_size, 0);
+    ASSERT_FALSE(Lies(QStringLiteral("/proc/self/cmdline")).isEmpty());
+    EXPECT_FALSE(EineDatei("/proc/self/cmdline", "/proc/thread-self/cmdline"));
+}
+
 // Paths that no file has are no file.
 TEST(EineDatei, FehlendeDateienSindKeine) {
     QTemporaryDir tmp;

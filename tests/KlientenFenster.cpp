@@ -46,6 +46,7 @@ public:
     }
     std::uint64_t Groesse() const override { return innen_->Groesse(); }
     bool Unveraendert() const override { return innen_->Unveraendert(); }
+    bool Ist(int fd) const override { return innen_->Ist(fd); }
 
 private:
     std::unique_ptr<Eingabe> innen_;

@@ -55,6 +55,8 @@ public:
     // False if the file was changed since it was opened (its size, its modification or
     // status change time, or which file it is), so that what was read may mix two versions.
     virtual bool Unveraendert() const = 0;
+    // True if the open file `fd` is this file (EineDatei says how it tells).
+    virtual bool Ist(int /*fd*/) const { return false; }
 };
 
 // A file being written. Nothing appears under its name before Uebernehmen succeeds;
@@ -74,6 +76,10 @@ public:
     // says no, Uebernehmen gives up with ECANCELED and the target stays as it was. For a run
     // that was cancelled while one of its calls hung, and goes on alone once that returns.
     virtual void Vorbehalt(std::function<bool()> /*weiter*/) {}
+    // The input, which Uebernehmen never replaces, whichever file it finds at the target:
+    // one that turns out to be the input fails in the step Pruefen with DieEingabe. A file
+    // that another program puts at the output after the question may be the input.
+    virtual void Bewahre(const Eingabe& /*eingabe*/) {}
     // After Uebernehmen found a file at the target: which file that was.
     virtual Dateikennung Vorgefunden() const { return {}; }
     // Called with true before the run waits for an answer, with false after: meanwhile the

@@ -29,6 +29,8 @@ public:
         // system refuses to put the new one over it (an SMB server whose file another client
         // holds open, say).
         NichtErsetzbar,
+        // The file at the target is the input of the conversion.
+        DieEingabe,
     };
 
     constexpr Ursache() = default;
@@ -62,6 +64,7 @@ inline constexpr Ursache FremdeVerknuepfung{Ursache::Eigen::FremdeVerknuepfung};
 inline constexpr Ursache NichtUebertragbar{Ursache::Eigen::NichtUebertragbar};
 inline constexpr Ursache AntwortetNicht{Ursache::Eigen::AntwortetNicht};
 inline constexpr Ursache NichtErsetzbar{Ursache::Eigen::NichtErsetzbar};
+inline constexpr Ursache DieEingabe{Ursache::Eigen::DieEingabe};
 
 // The step of the file layer that failed.
 enum class Schritt : unsigned char {

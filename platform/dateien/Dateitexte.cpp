@@ -20,6 +20,8 @@ QString Eigenertext(Ursache::Eigen eigen) {
                               "hat, wird nicht verfolgt");
     case Ursache::Eigen::AntwortetNicht:
         return QStringLiteral("Das Laufwerk antwortet nicht");
+    case Ursache::Eigen::DieEingabe:
+        return QStringLiteral("Quell- und Zieldatei identisch!");
     case Ursache::Eigen::NichtErsetzbar:
         return QStringLiteral("Das Laufwerk lässt die vorhandene Datei nicht ersetzen; "
                               "vielleicht hat ein anderes Programm sie geöffnet");

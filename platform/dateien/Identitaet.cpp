@@ -65,9 +65,10 @@ off_t FrischeGroesse(int fd, const struct stat& st) {
     return st.st_size;
 }
 
-// Reads from offset `ab` until `laenge` bytes are in `ziel` or the file ends. Returns the
-// number read, or -1 on failure.
-ssize_t LiesBei(int fd, char* ziel, std::size_t laenge, off_t ab) {
+// Reads from offset `ab` until `laenge` bytes are in `ziel` or the file ends, counting each
+// piece into `verglichen` as it comes. Returns the number read, or -1 on failure.
+ssize_t LiesBei(int fd, char* ziel, std::size_t laenge, off_t ab,
+                std::atomic<std::uint64_t>* verglichen) {
     std::size_t gelesen = 0;
     while (gelesen < laenge) {
         const ssize_t n = Unterbrechungsfrei([&] {
@@ -78,32 +79,36 @@ ssize_t LiesBei(int fd, char* ziel, std::size_t laenge, off_t ab) {
         if (n == 0)
             break;
         gelesen += static_cast<std::size_t>(n);
+        if (verglichen != nullptr)
+            *verglichen += static_cast<std::uint64_t>(n);
     }
     return static_cast<ssize_t>(gelesen);
 }
 
-// True if the two open files hold the same bytes from the start to their ends, read through
-// one buffer up to the first difference. An input that cannot be read is another file (the
-// conversion then names why it cannot be read); an output that cannot be read is the same.
-bool GleicheBytes(int eingabe, int ausgabe, std::atomic<std::uint64_t>* verglichen) {
+// True if the two open files of `groesse` bytes hold the same bytes from the start to their
+// ends, read through one buffer up to the first difference. An input that cannot be read is
+// another file (the conversion then names why it cannot be read); an output that cannot be
+// read is the same. A file that goes on beyond its size is changing: another file, so that
+// the comparison ends.
+bool GleicheBytes(int eingabe, int ausgabe, off_t groesse, std::atomic<std::uint64_t>* verglichen) {
     constexpr std::size_t Haelfte = std::size_t{128} << 10;
     const std::unique_ptr<char[]> puffer(new char[2 * Haelfte]);
     char* const ein = puffer.get();
     char* const aus = puffer.get() + Haelfte;
     for (off_t ab = 0;;) {
-        const ssize_t n = LiesBei(eingabe, ein, Haelfte, ab);
+        if (ab > groesse)
+            return false;
+        const ssize_t n = LiesBei(eingabe, ein, Haelfte, ab, verglichen);
         if (n < 0)
             return false;
-        const ssize_t m = LiesBei(ausgabe, aus, Haelfte, ab);
+        const ssize_t m = LiesBei(ausgabe, aus, Haelfte, ab, verglichen);
         if (m < 0)
             return true;
         if (n != m || std::memcmp(ein, aus, static_cast<std::size_t>(n)) != 0)
             return false;
         if (n == 0)
-            return true;
+            return ab == groesse;
         ab += n;
-        if (verglichen != nullptr)
-            *verglichen += static_cast<std::uint64_t>(n);
     }
 }
 
@@ -149,9 +154,10 @@ bool EineDatei(int eingabe, int ausgabe, std::atomic<std::uint64_t>* verglichen)
         return true;
     if (NummernVerlaesslich(eingabe) && NummernVerlaesslich(ausgabe))
         return false;
-    if (FrischeGroesse(eingabe, ein) != FrischeGroesse(ausgabe, aus))
+    const off_t groesse = FrischeGroesse(eingabe, ein);
+    if (groesse != FrischeGroesse(ausgabe, aus))
         return false;
-    return GleicheBytes(eingabe, ausgabe, verglichen);
+    return GleicheBytes(eingabe, ausgabe, groesse, verglichen);
 }
 
 bool EineDatei(const QByteArray& eingabe, const QByteArray& ausgabe) {

@@ -168,6 +168,10 @@ Dateifehler PosixAusgabe::Uebernehmen(const Dateikennung& ersetzbar) {
         return Fehlschlag(Schritt::Pruefen,
                           S_ISDIR(alt.st_mode) ? Ursache::System(EISDIR) : KeineGewoehnlicheDatei,
                           name_);
+    // The input under another name, as a link that another program made at the output after
+    // the question: converting it into itself would destroy it.
+    if (IstDieEingabe(alt))
+        return Fehlschlag(Schritt::Pruefen, DieEingabe, name_);
     // A file put there since the walk must pass the owner rule as the one the walk found.
     if (!GehoertAllen(fremde_, alt.st_uid))
         return Fehlschlag(Schritt::Folgen, FremdeVerknuepfung, name_);
@@ -191,6 +195,22 @@ Dateifehler PosixAusgabe::Uebernehmen(const Dateikennung& ersetzbar) {
         break;
     }
     return Fehlschlag(Schritt::Eigenschaften, wahl.grund, Eigenname());
+}
+
+// True if the file at the target, whose lstat is `alt`, is the input (Bewahre); it is opened
+// for reading where it can be.
+bool PosixAusgabe::IstDieEingabe(const struct stat& alt) const {
+    if (eingabe_ == nullptr)
+        return false;
+    constexpr int Flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+    Deskriptor ziel = Oeffne(verzeichnis_.Nummer(), name_.constData(), O_RDONLY | Flags);
+    if (!ziel.Offen())
+        ziel = Oeffne(verzeichnis_.Nummer(), name_.constData(), O_PATH | Flags);
+    // Gone or another file since: the steps that follow find that out before they act, and
+    // ask about that file again.
+    struct stat dort {};
+    return ziel.Offen() && ::fstat(ziel.Nummer(), &dort) == 0 && GleicheDatei(dort, alt) &&
+           eingabe_->Ist(ziel.Nummer());
 }
 
 // What stands at the target: `alt` is its lstat, or `frei` tells that nothing does.

@@ -37,6 +37,7 @@ public:
     Dateifehler Schreibe(const char* daten, std::size_t laenge) override;
     Dateifehler Uebernehmen(const Dateikennung& ersetzbar) override;
     void Vorbehalt(std::function<bool()> weiter) override { weiter_ = std::move(weiter); }
+    void Bewahre(const Eingabe& eingabe) override { eingabe_ = &eingabe; }
     Dateikennung Vorgefunden() const override { return vorgefunden_; }
     void Wartet(bool wartet) override;
     QString Kopie() const override { return kopie_; }
@@ -54,10 +55,12 @@ private:
     // False if the output is no longer to be put in place (Vorbehalt).
     bool Weiter() const { return !weiter_ || weiter_(); }
     // The name the file being written has now: its temporary name, or the target's.
+    bool IstDieEingabe(const struct stat& alt) const;
     const QByteArray& Eigenname() const { return temporaer_.isEmpty() ? name_ : temporaer_; }
 
     static constexpr std::uint64_t Anstossblock = std::uint64_t{8} << 20;
 
+    const Eingabe* eingabe_ = nullptr; // the input, never replaced
     Deskriptor verzeichnis_;
     Deskriptor fd_;
     QByteArray temporaer_; // empty while the file has no name of its own

@@ -1,7 +1,9 @@
-// Reading the input file, and telling whether it changed while it was read.
+// Reading the input file, telling whether it changed while it was read, and whether another
+// open file is it.
 #include "PosixEingabe.h"
 #include "Dateivergleich.h"
 
+#include "Identitaet.h"
 #include "Systemaufrufe.h"
 
 Eingabe::Gelesen PosixEingabe::Lies(char* ziel, std::size_t max) {
@@ -17,4 +19,8 @@ bool PosixEingabe::Unveraendert() const {
            jetzt.st_size == stand_.st_size && GleicheZeit(jetzt.st_mtim, stand_.st_mtim) &&
            // A modification time can be set back; the status change time cannot.
            GleicheZeit(jetzt.st_ctim, stand_.st_ctim);
+}
+
+bool PosixEingabe::Ist(int fd) const {
+    return EineDatei(fd_.Nummer(), fd);
 }

@@ -17,6 +17,7 @@ public:
     Gelesen Lies(char* ziel, std::size_t max) override;
     std::uint64_t Groesse() const override { return static_cast<std::uint64_t>(stand_.st_size); }
     bool Unveraendert() const override;
+    bool Ist(int fd) const override;
 
 private:
     Deskriptor fd_;

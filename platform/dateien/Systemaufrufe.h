@@ -11,13 +11,18 @@
 #include <memory>
 #include <sys/types.h>
 
-// Calls `aufruf` again as long as it fails with EINTR; returns its last result.
+// How often an interrupted call is made again. A signal interrupts a call now and then; a file
+// system that answers every call with EINTR (a FUSE daemon can) would otherwise keep the call
+// going for ever, though its drive answers.
+inline constexpr int Unterbrechungen = 100;
+
+// Calls `aufruf` again as long as it fails with EINTR, up to Unterbrechungen times; returns its
+// last result (-1 with errno EINTR when the tries ran out).
 template <class Aufruf> auto Unterbrechungsfrei(Aufruf aufruf) {
-    for (;;) {
-        const auto ergebnis = aufruf();
-        if (ergebnis != -1 || errno != EINTR)
-            return ergebnis;
-    }
+    auto ergebnis = aufruf();
+    for (int versuch = 0; versuch < Unterbrechungen && ergebnis == -1 && errno == EINTR; ++versuch)
+        ergebnis = aufruf();
+    return ergebnis;
 }
 
 // Calls `aufruf`, which returns 0 or an errno value, again while it fails with EBUSY, for about
