@@ -92,7 +92,7 @@ int KopiereInhalt(int von, int nach, bool* beruehrt) {
 }
 
 int UeberschreibeAmOrt(int verzeichnis, const QByteArray& name, const struct stat& alt, int quelle,
-                       Ausgabe::Zielstand& stand) {
+                       Ausgabe::Zielstand& stand, const Eingabe* bewahrt) {
     stand = Ausgabe::Zielstand::Unveraendert;
     struct stat neu {};
     if (::fstat(quelle, &neu) != 0)
@@ -107,8 +107,9 @@ int UeberschreibeAmOrt(int verzeichnis, const QByteArray& name, const struct sta
         return errno;
     struct stat jetzt {};
     int fehler = ::fstat(ziel.Nummer(), &jetzt) != 0 ? errno : 0;
-    // Another file put at the name meanwhile is not the one the user agreed to replace.
-    if (fehler == 0 && !GleicheDatei(jetzt, alt))
+    // Another file put at the name meanwhile is not the one the user agreed to replace; nor is
+    // the input, asked on the very descriptor that is written.
+    if (fehler == 0 && (!GleicheDatei(jetzt, alt) || (bewahrt && bewahrt->Ist(ziel.Nummer()))))
         fehler = EEXIST;
     if (fehler == 0)
         fehler = Reserviere(ziel.Nummer(), jetzt, neu.st_size);

@@ -21,6 +21,8 @@ int KopiereInhalt(int von, int nach, bool* beruehrt = nullptr);
 // content of `quelle`, and flushes it. The room for the new content is reserved before the
 // first byte of the old one is touched, so that a full disk or quota leaves it as it was; the
 // new content is written over the old from the start, and the file cut to its length at the
-// end. `stand` tells what became of the file. Returns 0 or an errno value.
+// end. `stand` tells what became of the file. Returns 0 or an errno value. The file opened
+// for the rewrite must not be `bewahrt` (if given), the input: EEXIST, as for another file put
+// at the name meanwhile, which a FUSE file system may show under the old number.
 int UeberschreibeAmOrt(int verzeichnis, const QByteArray& name, const struct stat& alt, int quelle,
-                       Ausgabe::Zielstand& stand);
+                       Ausgabe::Zielstand& stand, const Eingabe* bewahrt = nullptr);

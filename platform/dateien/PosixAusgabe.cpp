@@ -388,7 +388,8 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
         entferneKopie();
         return Fehlschlag(Schritt::Benennen, ECANCELED, name_);
     }
-    if (fehler = UeberschreibeAmOrt(verzeichnis_.Nummer(), name_, alt, fd_.Nummer(), ziel_);
+    if (fehler =
+            UeberschreibeAmOrt(verzeichnis_.Nummer(), name_, alt, fd_.Nummer(), ziel_, eingabe_);
         fehler != 0)
         return Fehlschlag(Schritt::Ueberschreiben, fehler, name_);
     entferneKopie();
