@@ -279,40 +279,57 @@ namespace {
 
 // Through a FUSE mount the kernel shows a file that another program puts at a name for a moment
 // under the number of the file that stood there before (bindfs keeps names and attributes for
-// a second). A hard link of the input put at the output beneath the mount while the run makes
-// its copy is not rewritten: the check that it is not the input is made on the descriptor that
-// would be written, and the input stays as it was.
+// a second), and with kernel_cache the old file's bytes too, where the size did not change. A
+// hard link of the input put at the output beneath the mount while the run makes its copy is
+// not rewritten: the check that it is not the input is made on the descriptor that would be
+// written, past the kernel's cache, and the input stays as it was.
 TEST(AnOrtUnterFuse, EingabeStattDerAusgabeWirdNichtUeberschrieben) {
-    QTemporaryDir tmp;
-    ASSERT_TRUE(tmp.isValid());
-    const auto pfad = [&](const char* name) { return tmp.filePath(QString::fromUtf8(name)); };
-    Einhaengung bindfs;
-    KONV_EINHAENGEN(bindfs.Fuse(pfad("unten"), pfad("oben")), bindfs);
-    const QByteArray route = Routendatei(64 << 10);
-    SchreibeDatei(pfad("unten/ein.rte"), route);
-    SchreibeDatei(pfad("unten/aus.rte"), "alter Inhalt");
-    // A second name: the output is rewritten in place.
-    ASSERT_EQ(::link(Pfadbytes(pfad("unten/aus.rte")).constData(),
-                     Pfadbytes(pfad("unten/zweiter.rte")).constData()),
-              0);
-    bool getauscht = false;
-    const eingriff::OhneHalt ohneHalt;
-    // Before the directory's flush once the copy has its name, just before the rewrite.
-    eingriff::Halte("fsync", 2, [&] {
-        getauscht = ::link(Pfadbytes(pfad("unten/ein.rte")).constData(),
-                           Pfadbytes(pfad("unten/x.rte")).constData()) == 0 &&
-                    ::rename(Pfadbytes(pfad("unten/x.rte")).constData(),
-                             Pfadbytes(pfad("unten/aus.rte")).constData()) == 0;
-    });
-    PosixDateisystem dateien;
-    const Konvertierungsergebnis ergebnis =
-        KonvertiereDatei(dateien, pfad("unten/ein.rte"), pfad("oben/aus.rte"), nullptr,
-                         [](const Dateikennung&) { return true; });
-    ASSERT_TRUE(getauscht) << "der Tausch fand nicht statt";
-    EXPECT_EQ(ergebnis.art, Konvertierungsergebnis::Art::AusgabeFehler);
-    EXPECT_TRUE(ergebnis.fehler.ursache.Ist(EEXIST));
-    EXPECT_TRUE(Lies(pfad("unten/ein.rte")) == route) << "die Eingabe ist überschrieben";
-    EXPECT_EQ(Lies(pfad("unten/zweiter.rte")), "alter Inhalt");
+    struct Fall {
+        const char* was;
+        std::string optionen;
+        bool gleichGross; // the old output of the input's size, read through the mount before
+    };
+    const Fall faelle[] = {
+        {"bindfs", "", false},
+        {"bindfs mit kernel_cache, alte Ausgabe gleich gross", "kernel_cache", true},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        QTemporaryDir tmp;
+        ASSERT_TRUE(tmp.isValid());
+        const auto pfad = [&](const char* name) { return tmp.filePath(QString::fromUtf8(name)); };
+        Einhaengung bindfs;
+        KONV_EINHAENGEN(bindfs.Fuse(pfad("unten"), pfad("oben"), fall.optionen), bindfs);
+        const QByteArray route = Routendatei(64 << 10);
+        const QByteArray alt = fall.gleichGross ? QByteArray(route.size(), 'x') : "alter Inhalt";
+        SchreibeDatei(pfad("unten/ein.rte"), route);
+        SchreibeDatei(pfad("unten/aus.rte"), alt);
+        // A second name: the output is rewritten in place.
+        ASSERT_EQ(::link(Pfadbytes(pfad("unten/aus.rte")).constData(),
+                         Pfadbytes(pfad("unten/zweiter.rte")).constData()),
+                  0);
+        if (fall.gleichGross) {
+            ASSERT_TRUE(Lies(pfad("oben/aus.rte")) == alt);
+        }
+        bool getauscht = false;
+        const eingriff::OhneHalt ohneHalt;
+        // Before the directory's flush once the copy has its name, just before the rewrite.
+        eingriff::Halte("fsync", 2, [&] {
+            getauscht = ::link(Pfadbytes(pfad("unten/ein.rte")).constData(),
+                               Pfadbytes(pfad("unten/x.rte")).constData()) == 0 &&
+                        ::rename(Pfadbytes(pfad("unten/x.rte")).constData(),
+                                 Pfadbytes(pfad("unten/aus.rte")).constData()) == 0;
+        });
+        PosixDateisystem dateien;
+        const Konvertierungsergebnis ergebnis =
+            KonvertiereDatei(dateien, pfad("unten/ein.rte"), pfad("oben/aus.rte"), nullptr,
+                             [](const Dateikennung&) { return true; });
+        ASSERT_TRUE(getauscht) << "der Tausch fand nicht statt";
+        EXPECT_EQ(ergebnis.art, Konvertierungsergebnis::Art::AusgabeFehler);
+        EXPECT_TRUE(ergebnis.fehler.ursache.Ist(EEXIST));
+        EXPECT_TRUE(Lies(pfad("unten/ein.rte")) == route) << "die Eingabe ist überschrieben";
+        EXPECT_TRUE(Lies(pfad("unten/zweiter.rte")) == alt);
+    }
 }
 
 } // namespace

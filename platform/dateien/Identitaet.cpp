@@ -91,6 +91,11 @@ ssize_t LiesBei(int fd, char* ziel, std::size_t laenge, off_t ab,
 // read is the same. A file that goes on beyond its size is changing: another file, so that
 // the comparison ends.
 bool GleicheBytes(int eingabe, int ausgabe, off_t groesse, std::atomic<std::uint64_t>* verglichen) {
+    // A FUSE file system that lets the kernel keep a file's bytes (kernel_cache) shows the bytes
+    // of the file that stood at a name before, where another one of the same size was put there
+    // since: they are read anew from the file system.
+    ::posix_fadvise(eingabe, 0, 0, POSIX_FADV_DONTNEED);
+    ::posix_fadvise(ausgabe, 0, 0, POSIX_FADV_DONTNEED);
     constexpr std::size_t Haelfte = std::size_t{128} << 10;
     const std::unique_ptr<char[]> puffer(new char[2 * Haelfte]);
     char* const ein = puffer.get();
