@@ -155,10 +155,11 @@ bool EineDatei(int eingabe, int ausgabe, std::atomic<std::uint64_t>* verglichen)
         return true;
     if (!S_ISREG(ein.st_mode) || !S_ISREG(aus.st_mode))
         return false;
-    if (ZeigtAufDieserMaschine(eingabe, ein, aus) || ZeigtAufDieserMaschine(ausgabe, aus, ein))
-        return true;
+    // Before the mount table is read: sshfs is never among these.
     if (NummernVerlaesslich(eingabe) && NummernVerlaesslich(ausgabe))
         return false;
+    if (ZeigtAufDieserMaschine(eingabe, ein, aus) || ZeigtAufDieserMaschine(ausgabe, aus, ein))
+        return true;
     const off_t groesse = FrischeGroesse(eingabe, ein);
     if (groesse != FrischeGroesse(ausgabe, aus))
         return false;
