@@ -187,6 +187,19 @@ inline void AlsNutzer(const std::function<void()>& fall) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << "der Fall als Nutzer " << Niemand << " schlug fehl";
 }
 
+// In a child process: writes all of `bytes` into the pipe `rohr` and ends, with status 1 if the
+// pipe would not take them.
+[[noreturn]] inline void GibAnElternUndEnde(int rohr, const QByteArray& bytes) {
+    for (qsizetype n = 0; n < bytes.size();) {
+        const ssize_t m =
+            ::write(rohr, bytes.constData() + n, static_cast<std::size_t>(bytes.size() - n));
+        if (m <= 0)
+            ::_exit(1);
+        n += m;
+    }
+    ::_exit(0);
+}
+
 // Runs `lauf` in a child process and gives back what it returned, or nothing if the child has
 // not ended within `frist` milliseconds (a call that waits on a file system that does not
 // answer); such a child is killed.
@@ -200,15 +213,7 @@ inline std::optional<QByteArray> ImKindMitFrist(const std::function<QByteArray()
     const pid_t kind = ::fork();
     if (kind == 0) {
         ::close(rohr[0]);
-        const QByteArray ergebnis = lauf();
-        for (qsizetype n = 0; n < ergebnis.size();) {
-            const ssize_t m = ::write(rohr[1], ergebnis.constData() + n,
-                                      static_cast<std::size_t>(ergebnis.size() - n));
-            if (m <= 0)
-                ::_exit(1);
-            n += m;
-        }
-        ::_exit(0);
+        GibAnElternUndEnde(rohr[1], lauf());
     }
     ::close(rohr[1]);
     QByteArray gelesen;

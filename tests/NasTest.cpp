@@ -146,14 +146,7 @@ protected:
             strom << qint32(aufgezeichnet.unerwartet) << qint32(aufgezeichnet.meldungen.size());
             for (const Meldung& m : aufgezeichnet.meldungen)
                 strom << m.prompt << qint32(m.stil) << m.titel;
-            for (qsizetype n = 0; n < bericht.size();) {
-                const ssize_t m = ::write(rohr[1], bericht.constData() + n,
-                                          static_cast<std::size_t>(bericht.size() - n));
-                if (m <= 0)
-                    ::_exit(1);
-                n += m;
-            }
-            ::_exit(0);
+            GibAnElternUndEnde(rohr[1], bericht);
         }
         ::close(rohr[1]);
         if (kind < 0) {
