@@ -433,6 +433,22 @@ public:
                              punkt, "fusefat");
     }
 
+#ifdef KONV_FUSE_HALTESTELLE
+    // `quelle` at `punkt` through bindfs as Fuse() does, but the daemon stops itself the first
+    // time it is asked for `aufruf` ("write", "fsync", "rename"), inside its answer: the call
+    // that asked waits for it and cannot be given up. Angehalten() tells when it has stopped.
+    bool FuseHaltBei(const QString& quelle, const QString& punkt, const char* aufruf) {
+        if (!QDir().mkpath(quelle)) {
+            grund = "kein Verzeichnis";
+            return false;
+        }
+        return HaengeFuseEin("LD_PRELOAD=" + Zitiert(QStringLiteral(KONV_FUSE_HALTESTELLE)) +
+                                 " KONV_HALTE_BEI=" + aufruf + " bindfs " + Zitiert(quelle) + ' ' +
+                                 Zitiert(punkt),
+                             punkt, "bindfs");
+    }
+#endif
+
 #ifdef KONV_FUSE_OHNE_BLOCKGERAET
     // A new exFAT file system in the image file `abbild`, mounted at `punkt` by exfat-fuse, for
     // every user if `fuerAlle`.
@@ -503,18 +519,22 @@ public:
     // Stops the daemon of this FUSE mount, and only it: the mount stops answering, as a
     // share whose server went to sleep. False if the daemon was not found.
     bool Anhalten() {
-        QProcess suche;
-        suche.start(QStringLiteral("pgrep"),
-                    {QStringLiteral("-f"), QStringLiteral(".* ") + punkt_ + QLatin1Char('$')});
-        if (!suche.waitForFinished(10000))
+        angehalten_ = Daemon();
+        return angehalten_ > 0 && ::kill(angehalten_, SIGSTOP) == 0;
+    }
+    // True once the daemon of this mount has stopped itself (FuseHaltBei), so that
+    // Fortsetzen() lets it go on.
+    bool Angehalten() {
+        const pid_t daemon = Daemon();
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(daemon));
+        if (daemon <= 0 || !stat.open(QIODevice::ReadOnly))
             return false;
-        const QList<QByteArray> prozesse = suche.readAllStandardOutput().trimmed().split('\n');
-        if (prozesse.size() != 1 || prozesse.front().toInt() <= 0) {
-            grund = "kein einzelner Daemon für " + punkt_.toStdString();
+        const QByteArray zeile = stat.readAll();
+        const QList<QByteArray> felder = zeile.mid(zeile.lastIndexOf(')') + 1).split(' ');
+        if (felder.size() < 2 || felder.at(1) != "T")
             return false;
-        }
-        angehalten_ = prozesse.front().toInt();
-        return ::kill(angehalten_, SIGSTOP) == 0;
+        angehalten_ = daemon;
+        return true;
     }
     // Lets the stopped daemon go on: the mount answers again.
     void Fortsetzen() {
@@ -523,6 +543,21 @@ public:
     }
 
 private:
+    // The daemon of this FUSE mount; 0 if it was not found.
+    pid_t Daemon() {
+        QProcess suche;
+        suche.start(QStringLiteral("pgrep"),
+                    {QStringLiteral("-f"), QStringLiteral(".* ") + punkt_ + QLatin1Char('$')});
+        if (!suche.waitForFinished(10000))
+            return 0;
+        const QList<QByteArray> prozesse = suche.readAllStandardOutput().trimmed().split('\n');
+        if (prozesse.size() != 1 || prozesse.front().toInt() <= 0) {
+            grund = "kein einzelner Daemon für " + punkt_.toStdString();
+            return 0;
+        }
+        return prozesse.front().toInt();
+    }
+
     QString punkt_;
     bool eingehaengt_ = false;
     bool fuse_ = false;

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -220,6 +221,8 @@ int main(int argc, char* argv[]) {
              .arg(rahmen.height()));
     Sage(QStringLiteral("Eingabeseite: %1 %2").arg(eingabeseite.x()).arg(eingabeseite.y()));
     Sage(QStringLiteral("Ausgabeseite: %1 %2").arg(ausgabeseite.x()).arg(ausgabeseite.y()));
+    const QPoint endeKnopf = f.Command1->mapToGlobal(f.Command1->rect().center());
+    Sage(QStringLiteral("Ende: %1 %2").arg(endeKnopf.x()).arg(endeKnopf.y()));
     // The drive as a screen reader hears it: its readable name, or its mount point.
     const QString gehoert = f.Drive1->currentData(Qt::AccessibleTextRole).toString();
     Sage(QStringLiteral("Laufwerk: ") + (gehoert.isEmpty() ? f.Drive1->currentText() : gehoert));
