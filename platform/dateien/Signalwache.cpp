@@ -8,26 +8,47 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <mutex>
 #include <unistd.h>
 
 namespace wache {
 namespace {
-volatile sig_atomic_t aktiv = 0;
-int verzeichnis = -1;
-char name[NAME_MAX + 1];
+// Everything a handler reads is published to it by a release store of an atomic that it
+// loads with acquire: a handler may run on any thread of the process, at any moment.
+
+// The temporary file to remove. Merke writes the slot not published and then publishes it,
+// so that a handler never reads a slot being written.
+struct Ziel {
+    int verzeichnis = -1;
+    char name[NAME_MAX + 1] = {};
+};
+Ziel ziele[2];
+std::atomic<int> gemerkt{-1}; // the slot of the temporary file to remove, or -1
+
 constexpr int Signale[] = {SIGTERM, SIGINT, SIGHUP};
+// The actions before the handlers, published by `installiert`.
 struct sigaction vorher[std::size(Signale)];
+std::atomic<bool> installiert{false};
 struct sigaction vorherXfsz;
-int nutzer = 0;
-// Shared with handlers that may run on any thread, hence atomic (and free of locks).
-std::atomic<int> anOrt{0};        // 1 while a file is rewritten in place
-std::atomic<int> aufgeschoben{0}; // the signal that came meanwhile, or 0
-static_assert(std::atomic<int>::is_always_lock_free);
+// Outputs may be written on several threads: what they alone change is changed under this
+// lock, which a handler never takes.
+std::mutex sperre;
+int nutzer = 0; // Beginne without Beende yet
+
+// While a file is rewritten in place, bit 0 is set and a signal that comes meanwhile is noted
+// in the bits above it. One word, changed by compare and exchange only: a signal is either
+// noted before BeendeAnOrt takes the word, or finds the bit clear and ends the program itself.
+constexpr unsigned AnOrt = 1;
+std::atomic<unsigned> zustand{0};
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
+              std::atomic<unsigned>::is_always_lock_free);
 
 // Removes the temporary file and gives `signal` back to the action it had before.
 void Raeume(int signal) {
-    if (aktiv != 0)
-        ::unlinkat(verzeichnis, name, 0);
+    if (const int slot = gemerkt.load(std::memory_order_acquire); slot >= 0)
+        ::unlinkat(ziele[slot].verzeichnis, ziele[slot].name, 0);
+    if (!installiert.load(std::memory_order_acquire))
+        return;
     for (std::size_t i = 0; i < std::size(Signale); ++i) {
         if (Signale[i] == signal)
             ::sigaction(signal, &vorher[i], nullptr);
@@ -35,9 +56,11 @@ void Raeume(int signal) {
 }
 
 void Handler(int signal) {
-    if (anOrt.load() != 0) {
-        aufgeschoben.store(signal);
-        return;
+    unsigned jetzt = zustand.load(std::memory_order_acquire);
+    while ((jetzt & AnOrt) != 0) {
+        if (zustand.compare_exchange_weak(jetzt, jetzt | (static_cast<unsigned>(signal) << 1),
+                                          std::memory_order_acq_rel))
+            return; // BeendeAnOrt raises it
     }
     Raeume(signal);
     ::raise(signal);
@@ -45,26 +68,30 @@ void Handler(int signal) {
 } // namespace
 
 void Merke(int dir, const QByteArray& temporaer) {
-    aktiv = 0;
-    verzeichnis = dir;
-    std::memcpy(name, temporaer.constData(),
-                std::min<std::size_t>(static_cast<std::size_t>(temporaer.size()) + 1, sizeof name));
-    name[sizeof name - 1] = '\0';
-    aktiv = 1;
+    const std::lock_guard gesperrt(sperre);
+    const int slot = gemerkt.load(std::memory_order_relaxed) == 0 ? 1 : 0;
+    gemerkt.store(-1, std::memory_order_release);
+    Ziel& ziel = ziele[slot];
+    ziel.verzeichnis = dir;
+    const std::size_t laenge =
+        std::min<std::size_t>(static_cast<std::size_t>(temporaer.size()), sizeof ziel.name - 1);
+    std::memcpy(ziel.name, temporaer.constData(), laenge);
+    ziel.name[laenge] = '\0';
+    gemerkt.store(slot, std::memory_order_release);
 }
 
 void Vergiss() {
-    aktiv = 0;
+    const std::lock_guard gesperrt(sperre);
+    gemerkt.store(-1, std::memory_order_release);
 }
 
 void BeginneAnOrt() {
-    anOrt.store(1);
+    zustand.fetch_or(AnOrt, std::memory_order_acq_rel);
 }
 
 void BeendeAnOrt() {
-    anOrt.store(0);
-    // A signal that comes after this load finds anOrt 0 and ends the program itself.
-    if (const int signal = aufgeschoben.exchange(0); signal != 0) {
+    const unsigned vorgemerkt = zustand.exchange(0, std::memory_order_acq_rel);
+    if (const int signal = static_cast<int>(vorgemerkt >> 1); signal != 0) {
         Raeume(signal);
         // To the process, not to this thread: this one may block the signal, as the one that
         // took it did not.
@@ -75,14 +102,17 @@ void BeendeAnOrt() {
 // Installs the handlers while an output exists; a file too large for the limit of this
 // process is then reported as an error of the write instead of ending the program.
 void Beginne() {
+    const std::lock_guard gesperrt(sperre);
     if (nutzer++ > 0)
         return;
+    for (std::size_t i = 0; i < std::size(Signale); ++i)
+        ::sigaction(Signale[i], nullptr, &vorher[i]);
+    installiert.store(true, std::memory_order_release);
     struct sigaction aktion {};
     aktion.sa_handler = Handler;
     ::sigemptyset(&aktion.sa_mask);
     for (std::size_t i = 0; i < std::size(Signale); ++i) {
         // A signal that the program was started to ignore stays ignored.
-        ::sigaction(Signale[i], nullptr, &vorher[i]);
         if (vorher[i].sa_handler != SIG_IGN)
             ::sigaction(Signale[i], &aktion, nullptr);
     }
@@ -92,11 +122,13 @@ void Beginne() {
 }
 
 void Beende() {
+    const std::lock_guard gesperrt(sperre);
     if (--nutzer > 0)
         return;
-    aktiv = 0;
+    gemerkt.store(-1, std::memory_order_release);
     for (std::size_t i = 0; i < std::size(Signale); ++i)
         ::sigaction(Signale[i], &vorher[i], nullptr);
+    installiert.store(false, std::memory_order_release);
     ::sigaction(SIGXFSZ, &vorherXfsz, nullptr);
 }
 } // namespace wache
