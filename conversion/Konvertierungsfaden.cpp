@@ -162,17 +162,6 @@ private:
     Kanalzeiger kanal_;
 };
 
-// The conversions left behind that have not ended, and the drive of the last one.
-struct Zurueckgelassene {
-    std::mutex sperre;
-    int anzahl = 0;
-    QString laufwerk;
-};
-Zurueckgelassene& Liegengeblieben() {
-    static auto* liste = new Zurueckgelassene; // never destroyed: a conversion may end late
-    return *liste;
-}
-
 } // namespace
 
 Fadenausgang KonvertiereAbseits(Dateisystem& dateien, const QString& eingabe,
@@ -251,33 +240,18 @@ Fadenausgang KonvertiereAbseits(Dateisystem& dateien, const QString& eingabe,
         }
         return true;
     };
-    // The conversion counts until its work is gone: run, or never started.
-    {
-        const std::lock_guard sperre(Liegengeblieben().sperre);
-        ++Liegengeblieben().anzahl;
-    }
-    const std::shared_ptr<void> zaehler(nullptr, [](void*) {
-        const std::lock_guard sperre(Liegengeblieben().sperre);
-        --Liegengeblieben().anzahl;
-    });
-    const Abseitsausgang ausgang =
-        FuehreAbseitsAus([arbeit = std::move(arbeit), zaehler] { arbeit(); }, {eingabe, ausgabe},
-                         takt, [&] { return QStringList{stelleNichtAntwortend()}; });
+    const Abseitsausgang ausgang = FuehreAbseitsAus(
+        std::move(arbeit), {eingabe, ausgabe}, takt,
+        [&] { return QStringList{stelleNichtAntwortend()}; }, Liegengelassen::Konvertierung);
     const std::lock_guard sperre(kanal->sperre);
     if (ausgang.beendet)
         return {std::move(kanal->ergebnis), {}, false};
     kanal->verlassen = true;
     kanal->beantwortet.notify_all();
     const bool abgebrochen = kanal->abgebrochen.exchange(true);
-    if (abgebrochen) {
-        const std::lock_guard listensperre(Liegengeblieben().sperre);
-        Liegengeblieben().laufwerk = ausgang.laufwerke.value(0);
-    }
     return {std::nullopt, ausgang.laufwerke, abgebrochen};
 }
 
 QString ZurueckgelasseneKonvertierung() {
-    Zurueckgelassene& liste = Liegengeblieben();
-    const std::lock_guard sperre(liste.sperre);
-    return liste.anzahl > 0 ? liste.laufwerk : QString();
+    return Liegengeblieben(Liegengelassen::Konvertierung);
 }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -61,19 +62,49 @@ TEST(Abseits, ZurueckgelasseneArbeitSperrtIhrLaufwerk) {
     EXPECT_TRUE(*spaeter);
 }
 
-// A short look that is given up (during a drag) leaves nothing behind: a drive slow for a
-// moment does not count as not answering.
-TEST(Abseits, KurzerBlickLaesstNichtsZurueck) {
+// A short look that is given up (during a drag) holds up other work nowhere: a drive slow for
+// a moment does not count as not answering. But until it has ended, later looks at that drive
+// are given up at once, without a thread of their own that would wait as well; looks at other
+// drives go on, and once the first has ended, the drive is looked at as ever.
+TEST(Abseits, KurzerBlickWartetHoechstensEinmalProLaufwerk) {
     const Pruefstelle stelle(100ms);
     auto riegel = std::make_shared<Stillstand>();
+    auto begonnen = std::make_shared<std::atomic<int>>(0);
     const QString ort = QDir::rootPath() + QStringLiteral("proc/self");
-    const Abseitsausgang kurz = FuehreKurzAbseitsAus([riegel] { riegel->Warte(); }, {ort}, 20ms);
+    const auto blick = [&] {
+        return FuehreKurzAbseitsAus(
+            [riegel, begonnen] {
+                ++*begonnen;
+                riegel->Warte();
+            },
+            {ort}, 20ms);
+    };
+    const Abseitsausgang kurz = blick();
     EXPECT_FALSE(kurz.beendet);
+    EXPECT_EQ(kurz.laufwerke, QStringList{QStringLiteral("/proc")});
+    for (int i = 0; i < 10; ++i) {
+        const Abseitsausgang wieder = blick();
+        EXPECT_FALSE(wieder.beendet);
+        EXPECT_EQ(wieder.laufwerke, QStringList{QStringLiteral("/proc")});
+    }
+    EXPECT_EQ(begonnen->load(), 1) << "jeder Blick begann einen Faden, der auch wartet";
+
     EXPECT_FALSE(ArbeitLiegtZurueck());
     auto danach = std::make_shared<bool>(false);
     EXPECT_TRUE(FuehreAbseitsAus([danach] { *danach = true; }, {ort}).beendet);
     EXPECT_TRUE(*danach);
+    auto anderswo = std::make_shared<bool>(false);
+    EXPECT_TRUE(
+        FuehreKurzAbseitsAus([anderswo] { *anderswo = true; }, {QDir::tempPath()}, 5000ms).beendet);
+    EXPECT_TRUE(*anderswo);
+
     riegel->Gib();
+    const auto bis = std::chrono::steady_clock::now() + 10s;
+    Abseitsausgang spaeter;
+    while (!(spaeter = FuehreKurzAbseitsAus([] {}, {ort}, 5000ms)).beendet &&
+           std::chrono::steady_clock::now() < bis)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_TRUE(spaeter.beendet);
 }
 
 // Without a Wartestelle the work runs on the calling thread, as ever.

@@ -7,8 +7,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <condition_variable>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <sys/stat.h>
@@ -23,68 +21,40 @@ thread_local Wartestelle* wartestelle = nullptr;
 // How long a drive is given to answer a glance, when work on several has hung.
 constexpr std::chrono::milliseconds Umschau(250);
 
-// What the work and its caller share. The work ends it; the caller may leave it behind.
-struct Auftrag {
-    std::mutex sperre;
-    std::condition_variable geendet;
-    bool beendet = false;
-    QStringList zurueckgelassenAuf; // the drives the work was left behind on
-};
-
-// The drives with work left behind on them, and how much. Never destroyed: work left behind
-// may end while the program ends.
-struct Zurueckgelassen {
-    std::mutex sperre;
-    std::map<QString, int> laufwerke;
-};
-Zurueckgelassen& Liegengeblieben() {
-    static auto* liste = new Zurueckgelassen;
-    return *liste;
+// True if `pfad` lies, by its text, on the drive (mount point) `laufwerk`.
+bool AufLaufwerk(const QString& pfad, const QString& laufwerk) {
+    return LiegtUnter(PfadBytes(pfad), PfadBytes(laufwerk));
 }
 
-bool Unter(const QString& pfad, const QString& laufwerk) {
-    if (laufwerk == QStringLiteral("/"))
-        return pfad.startsWith(QLatin1Char('/'));
-    return pfad == laufwerk ||
-           (pfad.startsWith(laufwerk) && pfad.at(laufwerk.size()) == QLatin1Char('/'));
+// The drive with work of kind `art` left behind on it that holds `pfad`; empty if none.
+QString HaengendesLaufwerk(const QString& pfad, Liegengelassen art) {
+    return Liegengeblieben(
+        art, [&pfad](const QString& laufwerk) { return AufLaufwerk(pfad, laufwerk); });
 }
 
-// The drive with work left behind on it that holds `pfad`; empty if none.
+// The drive with file work left behind on it that holds `pfad`; empty if none.
 QString HaengendesLaufwerk(const QString& pfad) {
-    Zurueckgelassen& liste = Liegengeblieben();
-    const std::lock_guard sperre(liste.sperre);
-    for (const auto& [laufwerk, anzahl] : liste.laufwerke) {
-        if (anzahl > 0 && Unter(pfad, laufwerk))
-            return laufwerk;
-    }
-    return {};
+    return HaengendesLaufwerk(pfad, Liegengelassen::Arbeit);
 }
 
-// Counts the work as left behind on `laufwerke`; false if it has ended meanwhile.
-bool Zuruecklassen(Auftrag& auftrag, const QStringList& laufwerke) {
-    Zurueckgelassen& liste = Liegengeblieben();
-    const std::lock_guard listensperre(liste.sperre);
-    const std::lock_guard sperre(auftrag.sperre);
-    if (auftrag.beendet)
-        return false;
-    auftrag.zurueckgelassenAuf = laufwerke;
-    for (const QString& laufwerk : laufwerke)
-        ++liste.laufwerke[laufwerk];
-    return true;
-}
-
-void Beende(Auftrag& auftrag) {
-    Zurueckgelassen& liste = Liegengeblieben();
-    const std::lock_guard listensperre(liste.sperre);
-    {
-        const std::lock_guard sperre(auftrag.sperre);
-        auftrag.beendet = true;
-        for (const QString& laufwerk : std::as_const(auftrag.zurueckgelassenAuf)) {
-            if (--liste.laufwerke[laufwerk] <= 0)
-                liste.laufwerke.erase(laufwerk);
+// The mount point that holds `bytes` by its text, GVfs' volumes counted as drives of their own;
+// "/" at least.
+QByteArray LaufwerkNachText(const QByteArray& bytes) {
+    QByteArray bestes = "/";
+    bool gvfs = false;
+    for (const Einhaengeort& ort : EinhaengeorteDiesesProzesses()) {
+        if (ort.punkt.size() > bestes.size() && LiegtUnter(bytes, ort.punkt)) {
+            bestes = ort.punkt;
+            gvfs = IstGvfs(ort);
         }
     }
-    auftrag.geendet.notify_all();
+    // GVfs shows each volume it has opened (a share, a server) as a directory of its one
+    // mount: that directory is the drive.
+    if (gvfs && bytes.size() > bestes.size() + 1) {
+        const qsizetype ende = bytes.indexOf('/', bestes.size() + 1);
+        bestes = ende < 0 ? bytes : bytes.left(ende);
+    }
+    return bestes;
 }
 
 // Of `orte`, those whose drives do not answer now: each is looked at on a thread of its own,
@@ -92,33 +62,23 @@ void Beende(Auftrag& auftrag) {
 QStringList Antwortlose(const QStringList& orte) {
     if (orte.size() < 2)
         return orte;
-    struct Blick {
-        std::mutex sperre;
-        std::condition_variable geendet;
-        std::vector<bool> beantwortet;
-    };
-    auto blick = std::make_shared<Blick>();
-    blick->beantwortet.assign(static_cast<std::size_t>(orte.size()), false);
-    for (qsizetype i = 0; i < orte.size(); ++i) {
-        const bool gestartet = StarteLosgeloest([blick, i, pfad = PfadBytes(orte.at(i))] {
+    std::vector<std::shared_ptr<Auftrag>> blicke;
+    for (const QString& ort : orte) {
+        std::function<void()> blick = [pfad = PfadBytes(ort)] {
             struct stat st {};
             ::stat(pfad.constData(), &st);
-            const std::lock_guard sperre(blick->sperre);
-            blick->beantwortet[static_cast<std::size_t>(i)] = true;
-            blick->geendet.notify_all();
-        });
-        if (!gestartet)
+        };
+        blicke.push_back(Auftrag::Starte(blick));
+        if (blicke.back() == nullptr)
             return orte;
     }
-    std::unique_lock sperre(blick->sperre);
-    blick->geendet.wait_for(sperre, Umschau, [&] {
-        return std::all_of(blick->beantwortet.begin(), blick->beantwortet.end(),
-                           [](bool b) { return b; });
-    });
+    const auto frist = std::chrono::steady_clock::now() + Umschau;
     QStringList stumm;
-    for (qsizetype i = 0; i < orte.size(); ++i) {
-        if (!blick->beantwortet[static_cast<std::size_t>(i)])
-            stumm.append(orte.at(i));
+    for (std::size_t i = 0; i < blicke.size(); ++i) {
+        const auto rest = std::chrono::duration_cast<std::chrono::milliseconds>(
+            frist - std::chrono::steady_clock::now());
+        if (!blicke[i]->EndeBinnen(std::max(rest, std::chrono::milliseconds(0))))
+            stumm.append(orte.at(static_cast<qsizetype>(i)));
     }
     return stumm;
 }
@@ -140,56 +100,64 @@ std::chrono::milliseconds AktuelleFrist() {
 namespace {
 
 // Runs `arbeit` on a thread of its own and waits for it with `warte`, which gets how to wait
-// for its end; true if it ended. Work given up counts as left behind if `zuruecklassen`. The
-// shared part of FuehreAbseitsAus and FuehreKurzAbseitsAus.
+// for its end; true if it ended. Work given up is left behind as `art`. The shared part of
+// FuehreAbseitsAus and FuehreKurzAbseitsAus.
 Abseitsausgang
 Abseits(std::function<void()> arbeit, const QStringList& orte,
         const std::function<bool(const std::function<bool(std::chrono::milliseconds)>&)>& warte,
-        const std::function<QStringList()>& haengtAn, bool zuruecklassen) {
+        const std::function<QStringList()>& haengtAn, Liegengelassen art) {
     QStringList haengend;
     for (const QString& ort : orte) {
-        if (const QString laufwerk = HaengendesLaufwerk(ort);
-            !laufwerk.isEmpty() && !haengend.contains(laufwerk))
+        QString laufwerk = HaengendesLaufwerk(ort);
+        if (laufwerk.isEmpty() && art == Liegengelassen::Blick)
+            laufwerk = HaengendesLaufwerk(ort, Liegengelassen::Blick);
+        if (!laufwerk.isEmpty() && !haengend.contains(laufwerk))
             haengend.append(laufwerk);
     }
     if (!haengend.isEmpty())
         return {false, haengend};
-    auto auftrag = std::make_shared<Auftrag>();
-    // `arbeit` stays here until the thread has it, so that it can run here if there is none.
-    auto uebergabe = std::make_shared<std::function<void()>>(std::move(arbeit));
-    const bool gestartet = StarteLosgeloest([uebergabe, auftrag] {
-        std::function<void()> eigene = std::move(*uebergabe);
-        eigene();
-        eigene = nullptr; // what it holds goes before the caller hears of the end
-        Beende(*auftrag);
-    });
-    if (!gestartet) {
+    const std::shared_ptr<Auftrag> auftrag = Auftrag::Starte(arbeit);
+    if (auftrag == nullptr) {
         // No thread to be had: the work runs here, as it would without a Wartestelle.
-        (*uebergabe)();
+        arbeit();
         return {};
     }
-    const auto endeNach = [&auftrag](std::chrono::milliseconds dauer) {
-        std::unique_lock sperre(auftrag->sperre);
-        return auftrag->geendet.wait_for(sperre, dauer, [&] { return auftrag->beendet; });
-    };
-    if (warte(endeNach))
+    if (warte([&auftrag](std::chrono::milliseconds dauer) { return auftrag->EndeBinnen(dauer); }))
         return {};
+    QStringList laufwerke;
+    if (art == Liegengelassen::Blick) {
+        // A glance names its drives by the text of its paths, at once: finding where links
+        // lead would wait on the drives again.
+        for (const QString& ort : orte) {
+            if (const QString laufwerk = PfadText(LaufwerkNachText(PfadBytes(ort)));
+                !laufwerke.contains(laufwerk))
+                laufwerke.append(laufwerk);
+        }
+        if (!auftrag->LasseZurueck(art, laufwerke))
+            return {};
+        return {false, laufwerke};
+    }
     QStringList stumm = haengtAn ? haengtAn() : Antwortlose(orte);
+    bool zuruecklassen = true;
     if (stumm.isEmpty()) {
         // Each drive answers a glance, yet the work hangs: all are named, none is held to be
         // not answering, so that a drive that is fine is not shut off.
         stumm = orte;
         zuruecklassen = false;
     }
-    QStringList laufwerke;
     for (const QString& ort : std::as_const(stumm)) {
         if (const QString laufwerk = LaufwerkVon(ort); !laufwerke.contains(laufwerk))
             laufwerke.append(laufwerk);
     }
+    // A conversion counts as one until it has ended, on whichever drive it hangs; its drives
+    // count as not answering only as other work's would.
+    if (art == Liegengelassen::Konvertierung && !auftrag->LasseZurueck(art, {laufwerke.value(0)}))
+        return {}; // it ended after all, just as it was given up
     if (!zuruecklassen)
-        return endeNach(std::chrono::milliseconds(0)) ? Abseitsausgang{}
-                                                      : Abseitsausgang{false, laufwerke};
-    if (!Zuruecklassen(*auftrag, laufwerke))
+        return auftrag->EndeBinnen(std::chrono::milliseconds(0)) ? Abseitsausgang{}
+                                                                 : Abseitsausgang{false, laufwerke};
+    if (!auftrag->LasseZurueck(Liegengelassen::Arbeit, laufwerke) &&
+        art != Liegengelassen::Konvertierung)
         return {}; // it ended after all, just as it was given up
     return {false, laufwerke};
 }
@@ -198,7 +166,7 @@ Abseits(std::function<void()> arbeit, const QStringList& orte,
 
 Abseitsausgang FuehreAbseitsAus(std::function<void()> arbeit, const QStringList& orte,
                                 const std::function<bool()>& takt,
-                                const std::function<QStringList()>& haengtAn) {
+                                const std::function<QStringList()>& haengtAn, Liegengelassen art) {
     if (wartestelle == nullptr) {
         arbeit();
         return {};
@@ -206,7 +174,7 @@ Abseitsausgang FuehreAbseitsAus(std::function<void()> arbeit, const QStringList&
     return Abseits(
         std::move(arbeit), orte,
         [&takt](const auto& endeNach) { return wartestelle->Warte(endeNach, takt); }, haengtAn,
-        true);
+        art);
 }
 
 Abseitsausgang FuehreKurzAbseitsAus(std::function<void()> arbeit, const QStringList& orte,
@@ -217,7 +185,8 @@ Abseitsausgang FuehreKurzAbseitsAus(std::function<void()> arbeit, const QStringL
     }
     return Abseits(
         std::move(arbeit), orte,
-        [hoechstens](const auto& endeNach) { return endeNach(hoechstens); }, {}, false);
+        [hoechstens](const auto& endeNach) { return endeNach(hoechstens); }, {},
+        Liegengelassen::Blick);
 }
 
 namespace {
@@ -276,31 +245,14 @@ QByteArray WegUeberVerknuepfungen(const QByteArray& pfad) {
 } // namespace
 
 QString LaufwerkVon(const QString& pfad) {
-    const QByteArray bytes = WegUeberVerknuepfungen(PfadBytes(pfad));
-    QByteArray bestes = "/";
-    bool gvfs = false;
-    for (const Einhaengeort& ort : EinhaengeorteDiesesProzesses()) {
-        const QByteArray& punkt = ort.punkt;
-        if (punkt.size() <= bestes.size() || !bytes.startsWith(punkt))
-            continue;
-        if (bytes.size() == punkt.size() || bytes.at(punkt.size()) == '/') {
-            bestes = punkt;
-            gvfs = IstGvfs(ort);
-        }
-    }
-    // GVfs shows each volume it has opened (a share, a server) as a directory of its one
-    // mount: that directory is the drive.
-    if (gvfs && bytes.size() > bestes.size() + 1) {
-        const qsizetype ende = bytes.indexOf('/', bestes.size() + 1);
-        bestes = ende < 0 ? bytes : bytes.left(ende);
-    }
-    return PfadText(bestes);
+    // A path on a drive known not to answer is not walked again: the walk would wait too.
+    if (const QString laufwerk = HaengendesLaufwerk(pfad); !laufwerk.isEmpty())
+        return laufwerk;
+    return PfadText(LaufwerkNachText(WegUeberVerknuepfungen(PfadBytes(pfad))));
 }
 
 bool ArbeitLiegtZurueck() {
-    Zurueckgelassen& liste = Liegengeblieben();
-    const std::lock_guard sperre(liste.sperre);
-    return !liste.laufwerke.empty();
+    return !Liegengeblieben(Liegengelassen::Arbeit).isEmpty();
 }
 
 bool AufHaengendemLaufwerk(const QString& pfad) {

@@ -2,6 +2,8 @@
 // holds up that thread only, and the drives on which such work was left behind.
 #pragma once
 
+#include "Faeden.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -43,15 +45,19 @@ struct Abseitsausgang {
 // `arbeit` owns everything it touches: when the wait is given up, the work goes on alone,
 // never waited for, and what it does is not looked at; it counts as left behind on the
 // drives of `haengtAn()` (default: of all `orte`). While work left behind on a drive has not
-// ended, new work on that drive is given up at once.
+// ended, new work on that drive is given up at once. A conversion (`art`) given up counts as
+// left behind for ZurueckgelasseneKonvertierung until it ends, also where its drives answer.
 Abseitsausgang FuehreAbseitsAus(std::function<void()> arbeit, const QStringList& orte,
                                 const std::function<bool()>& takt = {},
-                                const std::function<QStringList()>& haengtAn = {});
+                                const std::function<QStringList()>& haengtAn = {},
+                                Liegengelassen art = Liegengelassen::Arbeit);
 
 // As FuehreAbseitsAus without `takt`, but waits at most `hoechstens`, and without the
 // Wartestelle: no events are handled meanwhile (for checks inside a drag and drop, which must
-// not run an event loop of their own). A drive merely slow for so short a wait does not
-// count as not answering: work given up here is not left behind on it.
+// not run an event loop of their own). It takes no longer than that: work given up here is
+// counted as a glance left behind on the drives its paths name by their text, and until it
+// has ended, the next glance there is given up at once, so that one glance at most waits on
+// a drive. Other work does not count such a drive as not answering.
 Abseitsausgang FuehreKurzAbseitsAus(std::function<void()> arbeit, const QStringList& orte,
                                     std::chrono::milliseconds hoechstens);
 

@@ -1,9 +1,9 @@
-// Detached threads that take no signals.
+// Detached threads that take no signals, waited for with a deadline, and the work left behind.
 #include "Faeden.h"
 
 #include <condition_variable>
 #include <csignal>
-#include <memory>
+#include <list>
 #include <mutex>
 #include <pthread.h>
 #include <system_error>
@@ -26,22 +26,86 @@ bool StarteLosgeloest(std::function<void()> arbeit) {
     return gestartet;
 }
 
-Lauf StarteUndWarte(std::function<void()> arbeit, std::chrono::milliseconds hoechstens) {
-    struct Ende {
-        std::mutex sperre;
-        std::condition_variable gekommen;
-        bool da = false;
-    };
-    auto ende = std::make_shared<Ende>();
-    const bool gestartet = StarteLosgeloest([arbeit = std::move(arbeit), ende] {
-        arbeit();
-        const std::lock_guard sperre(ende->sperre);
-        ende->da = true;
-        ende->gekommen.notify_all();
+struct Auftrag::Zustand {
+    std::condition_variable geendet;
+    bool beendet = false; // under the list's lock
+};
+
+namespace {
+
+// The work left behind. Never destroyed: work left behind may end while the program ends.
+struct Eintrag {
+    std::shared_ptr<Auftrag::Zustand> auftrag;
+    Liegengelassen art;
+    QStringList marken;
+};
+struct Liste {
+    std::mutex sperre; // also guards each Auftrag's end
+    std::list<Eintrag> eintraege;
+};
+Liste& Zurueckgelassen() {
+    static auto* liste = new Liste;
+    return *liste;
+}
+
+} // namespace
+
+std::shared_ptr<Auftrag> Auftrag::Starte(std::function<void()>& arbeit) {
+    auto zustand = std::make_shared<Zustand>();
+    // `arbeit` stays with the caller until the thread has it, so that it can run there if
+    // there is none.
+    auto uebergabe = std::make_shared<std::function<void()>>(std::move(arbeit));
+    const bool gestartet = StarteLosgeloest([uebergabe, zustand] {
+        std::function<void()> eigene = std::move(*uebergabe);
+        eigene();
+        eigene = nullptr;
+        Liste& liste = Zurueckgelassen();
+        {
+            const std::lock_guard sperre(liste.sperre);
+            zustand->beendet = true;
+            liste.eintraege.remove_if([&](const Eintrag& e) { return e.auftrag == zustand; });
+        }
+        zustand->geendet.notify_all();
     });
-    if (!gestartet)
+    if (!gestartet) {
+        arbeit = std::move(*uebergabe);
+        return nullptr;
+    }
+    return std::shared_ptr<Auftrag>(new Auftrag(std::move(zustand)));
+}
+
+bool Auftrag::EndeBinnen(std::chrono::milliseconds dauer) {
+    Liste& liste = Zurueckgelassen();
+    std::unique_lock sperre(liste.sperre);
+    return zustand_->geendet.wait_for(sperre, dauer, [&] { return zustand_->beendet; });
+}
+
+bool Auftrag::LasseZurueck(Liegengelassen art, const QStringList& marken) {
+    Liste& liste = Zurueckgelassen();
+    const std::lock_guard sperre(liste.sperre);
+    if (zustand_->beendet)
+        return false;
+    liste.eintraege.push_back({zustand_, art, marken});
+    return true;
+}
+
+QString Liegengeblieben(Liegengelassen art, const std::function<bool(const QString&)>& passt) {
+    Liste& liste = Zurueckgelassen();
+    const std::lock_guard sperre(liste.sperre);
+    for (const Eintrag& eintrag : liste.eintraege) {
+        if (eintrag.art != art)
+            continue;
+        for (const QString& marke : eintrag.marken) {
+            if (!passt || passt(marke))
+                return marke;
+        }
+    }
+    return {};
+}
+
+Lauf StarteUndWarte(std::function<void()> arbeit, std::chrono::milliseconds hoechstens) {
+    const std::shared_ptr<Auftrag> auftrag = Auftrag::Starte(arbeit);
+    if (auftrag == nullptr)
         return Lauf::NichtGestartet;
-    std::unique_lock sperre(ende->sperre);
-    return ende->gekommen.wait_for(sperre, hoechstens, [&] { return ende->da; }) ? Lauf::Beendet
-                                                                                 : Lauf::Laeuft;
+    return auftrag->EndeBinnen(hoechstens) ? Lauf::Beendet : Lauf::Laeuft;
 }

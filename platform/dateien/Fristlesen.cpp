@@ -4,25 +4,13 @@
 #include "Faeden.h"
 #include "Systemaufrufe.h"
 
-#include <QSet>
+#include <QString>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <memory>
-#include <mutex>
 
 namespace {
-
-// The directories whose reading has not ended. Never destroyed: a thread still waiting on a
-// directory at the end of the process must not find it gone.
-struct Laufende {
-    std::mutex sperre;
-    QSet<QByteArray> pfade;
-};
-Laufende& LaufendeLesungen() {
-    static Laufende* laufende = new Laufende;
-    return *laufende;
-}
 
 Verzeichnisinhalt Lies(const QByteArray& pfad) {
     Verzeichnisinhalt inhalt;
@@ -47,35 +35,21 @@ Verzeichnisinhalt Lies(const QByteArray& pfad) {
     return inhalt;
 }
 
-void Beende(const QByteArray& pfad) {
-    Laufende& laufende = LaufendeLesungen();
-    const std::lock_guard sperre(laufende.sperre);
-    laufende.pfade.remove(pfad);
-}
-
 } // namespace
 
 Verzeichnisinhalt LiesMitFrist(const QByteArray& pfad, std::chrono::milliseconds frist) {
-    {
-        Laufende& laufende = LaufendeLesungen();
-        const std::lock_guard sperre(laufende.sperre);
-        if (laufende.pfade.contains(pfad))
-            return {};
-        laufende.pfade.insert(pfad);
-    }
-    auto inhalt = std::make_shared<Verzeichnisinhalt>();
-    const Lauf lauf = StarteUndWarte(
-        [inhalt, pfad] {
-            *inhalt = Lies(pfad);
-            Beende(pfad);
-        },
-        frist);
-    if (lauf == Lauf::NichtGestartet) {
-        // No thread: the directory is not read on this one, which it could stop.
-        Beende(pfad);
+    const QString marke = QString::fromLocal8Bit(pfad);
+    if (!Liegengeblieben(Liegengelassen::Lesung, [&](const QString& m) {
+             return m == marke;
+         }).isEmpty())
         return {};
-    }
-    if (lauf == Lauf::Laeuft)
+    auto inhalt = std::make_shared<Verzeichnisinhalt>();
+    std::function<void()> lesen = [inhalt, pfad] { *inhalt = Lies(pfad); };
+    const std::shared_ptr<Auftrag> auftrag = Auftrag::Starte(lesen);
+    // No thread: the directory is not read on this one, which it could stop.
+    if (auftrag == nullptr)
+        return {};
+    if (!auftrag->EndeBinnen(frist) && auftrag->LasseZurueck(Liegengelassen::Lesung, {marke}))
         return {};
     return std::move(*inhalt);
 }

@@ -145,18 +145,15 @@ int Lies(const QString& pfad, Lesung& lesung, Stelle& stelle) {
     return errno;
 }
 
-// LesungVon's answer for a drive that did not answer in time (no errno value is negative).
-constexpr int Haengt = -1;
-
 // The reading of `pfad` for this call: the action's, or a new one (with the sorted answers
-// of the previous reading if its names are the same). Returns 0, an errno value, or Haengt
-// with the drive that does not answer in `laufwerk`.
-int LesungVon(const QString& pfad, Lesungszeiger& lesung, QString& laufwerk) {
+// of the previous reading if its names are the same). Returns no Ursache, the errno value of
+// the failure, or AntwortetNicht with the drive that does not answer in `laufwerk`.
+Ursache LesungVon(const QString& pfad, Lesungszeiger& lesung, QString& laufwerk) {
     Zustand& stand = Stand();
     if (stand.offeneGaenge > 0) {
         if (const Lesungszeiger* geteilt = Finde(stand.imGang, pfad)) {
             lesung = *geteilt;
-            return 0;
+            return {};
         }
     }
     auto neu = std::make_shared<Lesung>();
@@ -172,10 +169,10 @@ int LesungVon(const QString& pfad, Lesungszeiger& lesung, QString& laufwerk) {
         });
     if (!ausgang.beendet) {
         laufwerk = ausgang.laufwerke.value(0);
-        return Haengt;
+        return AntwortetNicht;
     }
     if (*fehler != 0)
-        return *fehler;
+        return Ursache::System(*fehler);
     if (Lesungszeiger* vorige = Finde(stand.zuletzt, pfad)) {
         if ((*vorige)->GleicheNamen(*neu))
             neu = *vorige;
@@ -189,7 +186,7 @@ int LesungVon(const QString& pfad, Lesungszeiger& lesung, QString& laufwerk) {
     if (stand.offeneGaenge > 0)
         stand.imGang.emplace_back(pfad, neu);
     lesung = std::move(neu);
-    return 0;
+    return {};
 }
 
 } // namespace
@@ -255,9 +252,9 @@ Dateifehler LiesSortiert(const QString& pfad, const QString& muster, Eintragsart
                          Namen& namen) {
     Lesungszeiger lesung;
     QString laufwerk;
-    if (const int fehler = LesungVon(pfad, lesung, laufwerk); fehler == Haengt)
-        return Fehlschlag(Schritt::Lesen, AntwortetNicht, PfadBytes(laufwerk));
-    else if (fehler != 0)
+    if (const Ursache fehler = LesungVon(pfad, lesung, laufwerk); fehler == AntwortetNicht)
+        return Fehlschlag(Schritt::Lesen, fehler, PfadBytes(laufwerk));
+    else if (fehler)
         return Fehlschlag(Schritt::Lesen, fehler, PfadBytes(pfad));
     for (const Lesung::Antwort& antwort : lesung->antworten) {
         if (antwort.art == art && antwort.muster == muster) {
