@@ -348,6 +348,71 @@ TEST_F(HaengendesLaufwerk, AbbrechenBeendetHaengendenLauf) {
     EXPECT_EQ(Unten(), QStringList({QStringLiteral("x.rte:alt")}));
 }
 
+// Started with its working directory on the drive that does not answer, the window is there at
+// once, its lists in the root directory; at the deadline one message says why the lists show
+// the directory beside the drive instead.
+TEST_F(HaengendesLaufwerk, StartWartetNichtAufDasArbeitsverzeichnis) {
+    ASSERT_NO_FATAL_FAILURE(HaengeEin());
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    ASSERT_TRUE(LegeAn(Pfad(QStringLiteral("unten/y.rte")), "y"));
+    const QString wurzel = tmp.path();
+    const Bericht bericht = AlsBericht(ImKindMitFrist(
+        [&] {
+            Bericht b;
+            // The working directory is entered while the drive answers, as a shell did before.
+            if (!QDir::setCurrent(netz) || !fuse.Anhalten())
+                return AlsText(b);
+            int argc = 1;
+            char name[] = "konvertierung";
+            char* argv[] = {name, nullptr};
+            QApplication anwendung(argc, argv);
+            AufzeichnendeMeldungen meldungen;
+            ZaehlendesEnde ende;
+            PosixDateisystem dateien;
+            QElapsedTimer uhr;
+            uhr.start();
+            Hauptmaske f(Laufzeitdienste{meldungen, ende, dateien, SystemLaufwerke,
+                                         std::chrono::milliseconds(0),
+                                         std::chrono::milliseconds(Frist)});
+            b[QStringLiteral("gebautNach")] = QString::number(uhr.elapsed());
+            b[QStringLiteral("dir1Zuerst")] = f.Dir1->path();
+            // The window takes events long before the deadline: the working directory is
+            // looked at only once it is shown.
+            qint64 ersteRunde = -1;
+            QTimer::singleShot(0, &f, [&] { ersteRunde = uhr.elapsed(); });
+            f.show();
+            b[QStringLiteral("exponiert")] =
+                QTest::qWaitForWindowExposed(&f) ? QStringLiteral("ja") : QStringLiteral("nein");
+            b[QStringLiteral("ersteRunde")] = QString::number(ersteRunde);
+            WarteBis([&] { return !meldungen.meldungen.empty(); });
+            QCoreApplication::processEvents();
+            QStringList texte;
+            for (const Meldung& m : meldungen.meldungen)
+                texte << m.prompt;
+            b[QStringLiteral("meldungen")] = texte.join(QLatin1Char('|'));
+            b[QStringLiteral("dir1")] = f.Dir1->path();
+            b[QStringLiteral("dir2")] = f.Dir2->path();
+            return AlsText(b);
+        },
+        30000));
+    if (fuse.Angehalten())
+        fuse.Fortsetzen();
+    ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf das Laufwerk";
+    EXPECT_LT(bericht[QStringLiteral("gebautNach")].toInt(), Frist);
+    EXPECT_EQ(bericht[QStringLiteral("exponiert")], QStringLiteral("ja"));
+    EXPECT_GE(bericht[QStringLiteral("ersteRunde")].toInt(), 0);
+    EXPECT_LT(bericht[QStringLiteral("ersteRunde")].toInt(), Frist);
+    EXPECT_EQ(bericht[QStringLiteral("dir1Zuerst")], QDir::rootPath());
+    EXPECT_EQ(bericht[QStringLiteral("meldungen")].toStdString(),
+              QStringLiteral("Das Arbeitsverzeichnis „%1“ kann nicht geöffnet werden:\nDas "
+                             "Laufwerk antwortet nicht\n\nDie Listen zeigen stattdessen „%2“.")
+                  .arg(netz, wurzel)
+                  .toStdString());
+    EXPECT_EQ(bericht[QStringLiteral("dir1")], wurzel);
+    EXPECT_EQ(bericht[QStringLiteral("dir2")], wurzel);
+}
+
 // Ende while a listing hangs ends the program at once, with status 0, long before the
 // deadline; closing the window does the same.
 TEST_F(HaengendesLaufwerk, EndeBeendetSofort) {

@@ -114,8 +114,11 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     // one reading of it).
     const Lesegang lesegang;
     const QList<Laufwerk> laufwerke = dienste_.laufwerke();
-    const Startort start = FindeStartort();
+    // The window does not wait for a working directory whose drive does not answer at once:
+    // its lists start in the root directory, and move once the window is shown.
+    const Startort start = FindeStartortSofort();
     startmeldung_ = Startmeldung(start);
+    startAusstehend_ = start.ausstehend;
     setObjectName(QStringLiteral("Hauptmaske"));
     ZeigeAlsRahmen(metaObject()->className());
     setAcceptDrops(true);
@@ -231,6 +234,8 @@ void Hauptmaske::Form_Load() {}
 
 void Hauptmaske::showEvent(QShowEvent* ereignis) {
     QWidget::showEvent(ereignis);
+    if (std::exchange(startAusstehend_, false))
+        QTimer::singleShot(0, this, &Hauptmaske::FindeStart);
     // A start away from the working directory is told once, when the window is on the screen
     // where the window manager put it, so that the box opens over it.
     if (!startmeldung_.isEmpty() && windowHandle() != nullptr) {
@@ -248,6 +253,20 @@ bool Hauptmaske::eventFilter(QObject* objekt, QEvent* ereignis) {
         ZeigeStartmeldung();
     }
     return QWidget::eventFilter(objekt, ereignis);
+}
+
+void Hauptmaske::FindeStart() {
+    // Waited for as any reading is, the window painting and Ende taking input meanwhile.
+    const Startort start = FindeStartort();
+    if (start.verzeichnis != Dir1->path()) {
+        const Lesegang lesegang;
+        if (Dir1->setPath(start.verzeichnis)) { // Dir1_Change
+            Drive1->zeigeLaufwerkVon(Dir1->path());
+            Drive2->zeigeLaufwerkVon(Dir2->path());
+        }
+    }
+    startmeldung_ = Startmeldung(start);
+    ZeigeStartmeldung();
 }
 
 void Hauptmaske::ZeigeStartmeldung() {

@@ -89,6 +89,9 @@ private:
     // Chooses the route file `pfad` as the lists and a double-click in File1 would.
     void WaehleEingabe(const QString& pfad);
     void ZeigeStartmeldung();
+    // Where the lists belong, found once the window is shown, if the working directory did not
+    // answer at once.
+    void FindeStart();
 
     QString Eingabepfad() const override;
     QString Ausgabepfad() const override;
@@ -97,7 +100,8 @@ private:
     Laufzeitdienste dienste_;
     Warteschleife* warteschleife_;
     Ansage* ansage_;
-    QString startmeldung_; // shown once the window is shown, if not empty
+    QString startmeldung_;         // shown once the window is shown, if not empty
+    bool startAusstehend_ = false; // the working directory is looked at once it is shown
     // What the drag under way carries: a route file, or a directory (empty if not).
     struct {
         QString datei;

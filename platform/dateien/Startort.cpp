@@ -28,7 +28,9 @@ QString Umgebungspfad(const char* name) {
 
 } // namespace
 
-Startort FindeStartort() {
+namespace {
+
+Startort Finde(bool sofort) {
     Startort ort;
     ort.arbeit = Arbeitsverzeichnis();
     if (ort.arbeit.isEmpty()) {
@@ -38,7 +40,13 @@ Startort FindeStartort() {
         if (!ort.arbeit.startsWith(QLatin1Char('/')))
             ort.arbeit.clear();
     } else {
-        ort.ursache = Lesbar(ort.arbeit);
+        ort.ursache = sofort ? LesbarSofort(ort.arbeit) : Lesbar(ort.arbeit);
+        if (sofort && ort.ursache == AntwortetNicht) {
+            ort.ursache = {};
+            ort.verzeichnis = QDir::rootPath();
+            ort.ausstehend = true;
+            return ort;
+        }
         if (!ort.ursache) {
             ort.verzeichnis = ort.arbeit;
             return ort;
@@ -51,4 +59,14 @@ Startort FindeStartort() {
         ort.verzeichnis = !Lesbar(heim) ? heim : QDir::rootPath();
     }
     return ort;
+}
+
+} // namespace
+
+Startort FindeStartort() {
+    return Finde(false);
+}
+
+Startort FindeStartortSofort() {
+    return Finde(true);
 }

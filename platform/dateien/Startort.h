@@ -11,5 +11,11 @@ struct Startort {
     QString verzeichnis; // where the lists start
     QString arbeit;      // the working directory as far as known (empty if not)
     Ursache ursache;     // why it could not be read; none if the lists start there
+    // Only with FindeStartortSofort: the working directory did not answer at once; the lists
+    // start in the root directory until FindeStartort() has found where they belong.
+    bool ausstehend = false;
 };
 Startort FindeStartort();
+// FindeStartort as far as the working directory answers at once (a glance, without waiting for
+// its drive); else `ausstehend`.
+Startort FindeStartortSofort();
