@@ -10,19 +10,19 @@
 
 namespace {
 
-// Cuts `fd` if it is a connection: a socket is shut down in both directions, so that its peer
-// (the display server, a bus) sees the program gone even while another thread of it still
-// waits on it, and closed; a pipe is closed. Neither question reaches a file system: a
-// descriptor of a file on a drive that does not answer is not touched.
-void TrenneVerbindung(int fd) {
+// Takes the connection at `fd` (a socket or a pipe) out of the process: `ersatz`, a socket of
+// the process' own that nobody writes to, takes its number in one step. Another thread that
+// still waits on the connection (the display's event reader) holds it until the process ends,
+// a moment later, and meets no closed number meanwhile: it sees no error to act on. Neither
+// question reaches a file system: a descriptor of a file on a drive that does not answer is
+// not touched.
+void TrenneVerbindung(int fd, int ersatz) {
     int art = 0;
     socklen_t laenge = sizeof art;
-    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &art, &laenge) == 0) {
-        ::shutdown(fd, SHUT_RDWR);
-        ::close(fd);
-    } else if (::fcntl(fd, F_GETPIPE_SZ) >= 0) {
-        ::close(fd);
-    }
+    if (fd == ersatz)
+        return;
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &art, &laenge) == 0 || ::fcntl(fd, F_GETPIPE_SZ) >= 0)
+        ::dup2(ersatz, fd);
 }
 
 } // namespace
@@ -30,20 +30,29 @@ void TrenneVerbindung(int fd) {
 void BeendeSofort(int status) {
     std::fflush(stdout);
     std::fflush(stderr);
-    // Listing the descriptors in procfs asks no other file system.
-    if (DIR* liste = ::opendir("/proc/self/fd"); liste != nullptr) {
-        const int eigener = ::dirfd(liste);
-        while (const dirent* eintrag = ::readdir(liste)) {
-            char* ende = nullptr;
-            const long fd = std::strtol(eintrag->d_name, &ende, 10);
-            if (ende != eintrag->d_name && *ende == '\0' && fd > 2 && fd != eigener)
-                TrenneVerbindung(static_cast<int>(fd));
+    int ersatz[2] = {-1, -1};
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ersatz) == 0) {
+        // Listing the descriptors in procfs asks no other file system.
+        if (DIR* liste = ::opendir("/proc/self/fd"); liste != nullptr) {
+            const int eigener = ::dirfd(liste);
+            while (const dirent* eintrag = ::readdir(liste)) {
+                char* ende = nullptr;
+                const long fd = std::strtol(eintrag->d_name, &ende, 10);
+                if (ende != eintrag->d_name && *ende == '\0' && fd > 2 && fd != eigener &&
+                    fd != ersatz[1])
+                    TrenneVerbindung(static_cast<int>(fd), ersatz[0]);
+            }
+            ::closedir(liste);
+        } else {
+            const long hoechster = ::sysconf(_SC_OPEN_MAX);
+            for (long fd = 3; fd < hoechster && fd < (1L << 20); ++fd) {
+                if (fd != ersatz[1])
+                    TrenneVerbindung(static_cast<int>(fd), ersatz[0]);
+            }
         }
-        ::closedir(liste);
-    } else {
-        const long hoechster = ::sysconf(_SC_OPEN_MAX);
-        for (long fd = 3; fd < hoechster && fd < (1L << 20); ++fd)
-            TrenneVerbindung(static_cast<int>(fd));
     }
+    // The last reference to each connection goes with the threads that wait on them, as the
+    // process ends; a thread that hangs in a call on a drive keeps the descriptor table, which
+    // holds none of them any more.
     std::_Exit(status);
 }
