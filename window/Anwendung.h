@@ -5,6 +5,7 @@
 #include "Hauptmaske.h"
 #include "PosixDateisystem.h"
 #include "QtMeldungen.h"
+#include "QtProgrammende.h"
 
 class QApplication;
 

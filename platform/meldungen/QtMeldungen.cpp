@@ -1,8 +1,7 @@
-// Message boxes built as QMessageBox over the window, and the end through the event loop.
+// Message boxes built as QMessageBox over the window.
 #include "QtMeldungen.h"
 
 #include "Fokus.h"
-#include "Sofortende.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -78,10 +77,4 @@ int QtMeldungen::MsgBox(const QString& prompt, int stil, const QString& titel) {
         BaueMeldung(prompt, stil, titel, eltern_ != nullptr ? eltern_ : Programmfenster());
     box->exec();
     return Antwort(*box);
-}
-
-void QtProgrammende::End() {
-    // At once, also while a drive holds up a reading or a display server the teardown: every
-    // output is on the disk before its run says it ended, and nothing else is kept open.
-    BeendeSofort(0);
 }

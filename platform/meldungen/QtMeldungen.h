@@ -1,4 +1,4 @@
-// Message boxes as modal Qt dialogs, and the end of the program through the event loop.
+// Message boxes as modal Qt dialogs.
 #pragma once
 
 #include "Meldungen.h"
@@ -26,8 +26,3 @@ private:
     QWidget* eltern_;
 };
 
-// Ends the program at once, without taking the application down.
-class QtProgrammende final : public Programmende {
-public:
-    void End() override;
-};

@@ -1,4 +1,5 @@
 // Reading a directory for the lists: its files or its subdirectories, filtered and sorted,
+// Room verzeichnisse (directory reading): uses basis, fristen and namen.
 // and whether a directory can be read at all.
 #pragma once
 

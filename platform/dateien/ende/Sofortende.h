@@ -1,4 +1,5 @@
 // Ending the program at once, also while a thread waits on a drive that does not let it go.
+// Room ende (the end at once): uses nothing of the program.
 #pragma once
 
 // Ends the process with `status` at once, without tearing anything down: standard output and

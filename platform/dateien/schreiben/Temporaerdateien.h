@@ -1,4 +1,5 @@
 // The hidden temporary files of outputs being written, and the removal of those that runs
+// Room schreiben (writing and replacing): uses basis and namen.
 // which were killed left behind.
 #pragma once
 

@@ -1,4 +1,5 @@
 // The file operations of a conversion run on this machine's file systems.
+// Room posix (the facade): uses basis, fristen, laufwerke, schreiben and namen.
 #pragma once
 
 #include "Dateien.h"
