@@ -1,6 +1,6 @@
 // The file operations a conversion run relies on: what each promises, and what remains
-// Room basis (the file layer's ground floor): uses nothing of the program but Qt Core.
 // after each failure.
+// Room basis (the file layer's ground floor): uses nothing of the program but Qt Core.
 #pragma once
 
 #include "Dateifehler.h"

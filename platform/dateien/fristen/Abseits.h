@@ -1,6 +1,6 @@
 // File-system work run on a thread of its own, so that a file system that stops answering
-// Room fristen (threads with deadlines): uses basis and namen.
 // holds up that thread only, and the drives on which such work was left behind.
+// Room fristen (threads with deadlines): uses basis and namen.
 #pragma once
 
 #include "Faeden.h"

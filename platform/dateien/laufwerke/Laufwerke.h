@@ -1,7 +1,7 @@
 // The drives of this machine: "/" and every mounted volume a user keeps files on, read from
-// Room laufwerke (drives): uses basis, fristen and namen.
 // the kernel's mount table without touching any of the volumes, and the volumes a user has
 // opened through GVfs.
+// Room laufwerke (drives): uses basis, fristen and namen.
 #pragma once
 
 #include "Einhaengeorte.h"

@@ -1,6 +1,6 @@
 // The hidden temporary files of outputs being written, and the removal of those that runs
-// Room schreiben (writing and replacing): uses basis and namen.
 // which were killed left behind.
+// Room schreiben (writing and replacing): uses basis and namen.
 #pragma once
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 // Reading a directory for the lists: its files or its subdirectories, filtered and sorted,
-// Room verzeichnisse (directory reading): uses basis, fristen and namen.
 // and whether a directory can be read at all.
+// Room verzeichnisse (directory reading): uses basis, fristen and namen.
 #pragma once
 
 #include "Dateifehler.h"
