@@ -6,10 +6,13 @@
 #include "QtHilfen.h"
 #include "QtMeldungen.h"
 
+#include <QEventLoop>
+#include <QMenu>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include <cstdlib>
 #include <fcntl.h>
@@ -251,6 +254,143 @@ private slots:
         QCOMPARE(Lies(Routen() + QStringLiteral("/unter/x.rte")),
                  Testdatei(QStringLiteral("kelro5-cp1252.kelro6")));
         QTRY_COMPARE(ende_.aufrufe, 1);
+    }
+
+    // A click on "Konvertiere", Return on it and a key for File1 in the moment a run goes on,
+    // before the pointer shows the wait, never reach the window under the box that closes the
+    // run, nor after it: the box shows alone, no second run starts (it would ask about the
+    // output the first one wrote), and File1 stays as it was.
+    void eingabenImLaufErreichenNichtsUnterDerMeldung() {
+        QtMeldungen echte;
+        Hauptmaske f({echte, ende_, dateien_, laufwerke_});
+        echte.SetzeEltern(&f);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QApplication::setActiveWindow(&f);
+        QVERIFY(Doppelklick(f.File1, QStringLiteral("x.rte")));
+        QVERIFY(Doppelklick(f.Dir2, QStringLiteral("unter")));
+
+        // Every box that comes up, with how many show then; each is answered by its Escape
+        // button ("OK", "Nein").
+        QStringList boxen;
+        QTimer wache;
+        connect(&wache, &QTimer::timeout, this, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            int sichtbar = 0;
+            for (QWidget* fenster : QApplication::topLevelWidgets())
+                sichtbar += qobject_cast<QMessageBox*>(fenster) != nullptr && fenster->isVisible();
+            boxen << QStringLiteral("%1 (%2)").arg(box->text()).arg(sichtbar);
+            box->escapeButton()->click();
+        });
+        wache.start(2);
+        // The run reads nothing until the inputs were made.
+        dateien_.Schliesse();
+        Sobald(
+            this, [&] { return dateien_.Wartende() > 0; },
+            [&] {
+                QTest::mouseClick(f.Command2, Qt::LeftButton);
+                QTest::keyClick(f.Command2, Qt::Key_Return);
+                QTest::keyClick(f.File1, Qt::Key_Down);
+                dateien_.Oeffne();
+            });
+        const auto waechter = Waechter();
+        QTest::mouseClick(f.Command2, Qt::LeftButton);
+        QCOMPARE(boxen, QStringList({QStringLiteral("Konvertierung beendet (1)")}));
+        // Nothing was only put off until the box was gone: what is handed on after a wait
+        // acts within the next few passes of the event loop.
+        for (int durchgang = 0; durchgang < 5; ++durchgang)
+            QCoreApplication::processEvents();
+        QCOMPARE(boxen, QStringList({QStringLiteral("Konvertierung beendet (1)")}));
+        QCOMPARE(f.File1->currentIndex().data().toString(), QStringLiteral("x.rte"));
+        QCOMPARE(Lies(Routen() + QStringLiteral("/unter/x.rte")),
+                 Testdatei(QStringLiteral("kelro5-cp1252.kelro6")));
+    }
+
+    // Without a box after the run, what was typed during it acts once it is over, where it was
+    // meant to: keys do; clicks never do, since what lay under the pointer may have changed;
+    // once one key cannot act (its control takes no input now), none after it does; and none
+    // acts while a modal window or a popup that opened after the run stands, or an event loop
+    // other than the one the run began in goes on, nor once that is over.
+    void eingabenImLaufWirkenDanach() {
+        QVERIFY(LegeAn(Routen() + QStringLiteral("/unter/x.rte"), "alt"));
+        QVERIFY(Doppelklick(f_->File1, QStringLiteral("x.rte")));
+        QVERIFY(Doppelklick(f_->Dir2, QStringLiteral("unter")));
+        struct Fall {
+            const char* name;
+            std::function<void(Hauptmaske&)> imLauf;
+            QString aktuell; // File1's entry after the run
+            // What stands as the run has ended, while the events are handled (`weiter`).
+            std::function<void(Hauptmaske&, const std::function<void()>& weiter)> danach = {};
+        };
+        const auto taste = [](Hauptmaske& f) { QTest::keyClick(f.File1, Qt::Key_Down); };
+        const std::vector<Fall> faelle = {
+            {"Taste", taste, QStringLiteral("y.RTE")},
+            {"Klick", [](Hauptmaske& f) { Klick(f.File1, QStringLiteral("y.RTE")); },
+             QStringLiteral("x.rte")},
+            {"Taste nach einer für ein gesperrtes Steuerelement",
+             [](Hauptmaske& f) {
+                 QTest::keyClick(f.Dir1, Qt::Key_Down);
+                 QTest::keyClick(f.File1, Qt::Key_Down);
+                 f.Dir1->setEnabled(false);
+             },
+             QStringLiteral("x.rte")},
+            {"Taste, während ein modales Fenster offen ist", taste, QStringLiteral("x.rte"),
+             [](Hauptmaske& f, const std::function<void()>& weiter) {
+                 QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Achtung"),
+                                 QStringLiteral("Offen"), QMessageBox::Ok, &f);
+                 box.setWindowModality(Qt::ApplicationModal);
+                 box.show();
+                 weiter();
+             }},
+            {"Taste, während ein Menü offen ist", taste, QStringLiteral("x.rte"),
+             [](Hauptmaske& f, const std::function<void()>& weiter) {
+                 QMenu menue(&f);
+                 menue.addAction(QStringLiteral("Eintrag"));
+                 menue.popup(f.mapToGlobal(QPoint(10, 10)));
+                 weiter();
+             }},
+            {"Taste, während eine andere Ereignisschleife läuft", taste, QStringLiteral("x.rte"),
+             [](Hauptmaske&, const std::function<void()>& weiter) {
+                 QEventLoop schleife;
+                 QTimer::singleShot(0, &schleife, [&] {
+                     weiter();
+                     schleife.quit();
+                 });
+                 schleife.exec();
+             }},
+        };
+        // Handed on one event at a time, each in a pass of the event loop of its own.
+        const auto durchgaenge = [] {
+            for (int durchgang = 0; durchgang < 5; ++durchgang)
+                QCoreApplication::processEvents();
+        };
+        for (const Fall& fall : faelle) {
+            f_->File1->setCurrentIndex(Zeile(f_->File1, QStringLiteral("x.rte")));
+            meldungen_ = {};
+            meldungen_.antworten = {AntwortJa};
+            dateien_.Schliesse();
+            Sobald(
+                this, [&] { return dateien_.Wartende() > 0; },
+                [&] {
+                    fall.imLauf(*f_);
+                    dateien_.Oeffne();
+                });
+            QTest::mouseClick(f_->Command2, Qt::LeftButton);
+            QVERIFY2(meldungen_.meldungen.size() == 2u, fall.name); // the question, the end
+            QCOMPARE(meldungen_.meldungen[1].prompt, QStringLiteral("Konvertierung beendet"));
+            if (fall.danach)
+                fall.danach(*f_, durchgaenge);
+            else
+                durchgaenge();
+            f_->Dir1->setEnabled(true);
+            durchgaenge();
+            const QString aktuell = f_->File1->currentIndex().data().toString();
+            QVERIFY2(aktuell == fall.aktuell,
+                     qPrintable(QString::fromUtf8(fall.name) + QStringLiteral(": ") + aktuell));
+            QCOMPARE(meldungen_.unerwartet, 0);
+        }
     }
 
     // Escape, and closing the dialog's window, act as "Abbrechen": the run stops, the old

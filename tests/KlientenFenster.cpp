@@ -3,11 +3,12 @@
 // place with the program's message boxes and reports on standard output what the clients'
 // checks wait for; run by the scripts in tests/ that drive it (klienten-pruefung).
 //
-// Aufruf: KlientenFenster ARBEITSVERZEICHNIS [--langsam | --megabyte=N]
+// Aufruf: KlientenFenster ARBEITSVERZEICHNIS [--langsam | --megabyte=N] [--fortschritt-nach=MS]
 // The lists start in ARBEITSVERZEICHNIS. With --langsam inputs are read in pieces of 64 KiB
 // that take 40 ms each, so that a run of a few MB lasts long enough to be cancelled. With
 // --megabyte=N an input is its content repeated to N MB, and the output is thrown away: a
-// run as long as that of a large file, without one on the disk.
+// run as long as that of a large file, without one on the disk. The progress dialog shows at
+// once, or after MS milliseconds as in the program (500).
 
 #include "Anwendung.h"
 #include "Hauptmaske.h"
@@ -23,15 +24,17 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 namespace {
 
+// One line at a time, also from the conversion's thread.
 void Sage(const QString& zeile) {
-    std::fputs(zeile.toUtf8().constData(), stdout);
-    std::fputc('\n', stdout);
+    std::fputs((zeile + QLatin1Char('\n')).toUtf8().constData(), stdout);
     std::fflush(stdout);
 }
 
@@ -92,7 +95,7 @@ public:
 };
 
 // This machine's file system, with inputs read slowly piece by piece, or repeated to a size
-// (and then outputs thrown away).
+// (and then outputs thrown away). Each input opened is a conversion that starts: "Lauf: N".
 class Pruefdateien final : public Dateisystem {
 public:
     Pruefdateien(std::chrono::milliseconds pause, std::uint64_t groesse)
@@ -103,6 +106,7 @@ public:
         return innen_.Dieselbe(a, b, verglichen);
     }
     Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override {
+        Sage(QStringLiteral("Lauf: %1").arg(++laeufe_));
         Geoeffnet<Eingabe> geoeffnet = innen_.OeffneEingabe(pfad);
         if (geoeffnet.datei != nullptr && groesse_ > 0)
             geoeffnet.datei = std::make_unique<Vielfach>(*geoeffnet.datei, groesse_);
@@ -120,6 +124,7 @@ private:
     PosixDateisystem innen_;
     std::chrono::milliseconds pause_;
     std::uint64_t groesse_;
+    std::atomic<int> laeufe_{0};
 };
 
 // Reports each drag that comes into the window, with where it came in.
@@ -138,7 +143,7 @@ protected:
 };
 
 // What the checks wait for, each told once when it changes: the paths, the progress dialog,
-// the message box shown.
+// the message boxes shown (several in the order of their texts, joined by " | ").
 class Beobachter final : public QObject {
 public:
     explicit Beobachter(Hauptmaske& fenster) : fenster_(fenster) {
@@ -155,13 +160,15 @@ private:
               dialog != nullptr && dialog->isVisible() ? QStringLiteral("sichtbar")
                                                        : QStringLiteral("weg"),
               fortschritt_);
-        QString box = QStringLiteral("keine");
+        QStringList boxen;
         for (QWidget* fenster : QApplication::topLevelWidgets()) {
             if (const auto* meldung = qobject_cast<QMessageBox*>(fenster);
                 meldung != nullptr && meldung->isVisible())
-                box = meldung->windowTitle() + QStringLiteral(": ") + meldung->text();
+                boxen << meldung->windowTitle() + QStringLiteral(": ") + meldung->text();
         }
-        Melde(QStringLiteral("Meldung"), box, box_);
+        boxen.sort();
+        Melde(QStringLiteral("Meldung"),
+              boxen.isEmpty() ? QStringLiteral("keine") : boxen.join(QStringLiteral(" | ")), box_);
     }
     static void Melde(const QString& was, const QString& jetzt, QString& bisher) {
         if (jetzt != bisher)
@@ -179,16 +186,25 @@ private:
 
 int main(int argc, char* argv[]) {
     if (argc < 2) {
-        std::fputs("Aufruf: KlientenFenster ARBEITSVERZEICHNIS [--langsam | --megabyte=N]\n",
+        std::fputs("Aufruf: KlientenFenster ARBEITSVERZEICHNIS [--langsam | --megabyte=N] "
+                   "[--fortschritt-nach=MS]\n",
                    stderr);
         return 2;
     }
     if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1])))
         return 2;
-    const QString option = argc > 2 ? QString::fromLatin1(argv[2]) : QString();
-    const bool langsam = option == QStringLiteral("--langsam");
-    const std::uint64_t megabyte =
-        option.startsWith(QStringLiteral("--megabyte=")) ? option.mid(11).toULongLong() : 0;
+    bool langsam = false;
+    std::uint64_t megabyte = 0;
+    std::chrono::milliseconds fortschrittNach(0);
+    for (int i = 2; i < argc; ++i) {
+        const QString option = QString::fromLatin1(argv[i]);
+        if (option == QStringLiteral("--langsam"))
+            langsam = true;
+        else if (option.startsWith(QStringLiteral("--megabyte=")))
+            megabyte = option.mid(11).toULongLong();
+        else if (option.startsWith(QStringLiteral("--fortschritt-nach=")))
+            fortschrittNach = std::chrono::milliseconds(option.mid(19).toInt());
+    }
 
     QApplication anwendung(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopName));
@@ -196,8 +212,7 @@ int main(int argc, char* argv[]) {
     QtMeldungen meldungen;
     QtProgrammende ende;
     Pruefdateien dateien(std::chrono::milliseconds(langsam ? 40 : 0), megabyte << 20);
-    Hauptmaske f(
-        Laufzeitdienste{meldungen, ende, dateien, SystemLaufwerke, std::chrono::milliseconds(0)});
+    Hauptmaske f(Laufzeitdienste{meldungen, ende, dateien, SystemLaufwerke, fortschrittNach});
     meldungen.SetzeEltern(&f);
     Zieheintritt eintritt;
     f.installEventFilter(&eintritt);
@@ -223,6 +238,8 @@ int main(int argc, char* argv[]) {
     Sage(QStringLiteral("Ausgabeseite: %1 %2").arg(ausgabeseite.x()).arg(ausgabeseite.y()));
     const QPoint endeKnopf = f.Command1->mapToGlobal(f.Command1->rect().center());
     Sage(QStringLiteral("Ende: %1 %2").arg(endeKnopf.x()).arg(endeKnopf.y()));
+    const QPoint konvertiere = f.Command2->mapToGlobal(f.Command2->rect().center());
+    Sage(QStringLiteral("Konvertiere: %1 %2").arg(konvertiere.x()).arg(konvertiere.y()));
     // The drive as a screen reader hears it: its readable name, or its mount point.
     const QString gehoert = f.Drive1->currentData(Qt::AccessibleTextRole).toString();
     Sage(QStringLiteral("Laufwerk: ") + (gehoert.isEmpty() ? f.Drive1->currentText() : gehoert));

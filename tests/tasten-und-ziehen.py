@@ -1,7 +1,9 @@
-# Keys and drags as the X server delivers them, to the window of KlientenFenster: Escape
-# pressed with xdotool cancels a running conversion as "Abbrechen" does, and a path dragged
-# from another program (ZiehQuelle) is judged where it would land, whichever side the drag
-# came in through. Run by klienten-pruefung. Arguments: KlientenFenster, ZiehQuelle.
+# Keys, clicks and drags as the X server delivers them, to the window of KlientenFenster: Escape
+# pressed with xdotool cancels a running conversion as "Abbrechen" does, clicks on "Konvertiere"
+# and Return made while a conversion starts leave its closing box alone and start no second
+# run, and a path dragged from another program (ZiehQuelle) is judged where it would land,
+# whichever side the drag came in through. Run by klienten-pruefung. Arguments:
+# KlientenFenster, ZiehQuelle.
 import os
 import sys
 
@@ -48,6 +50,60 @@ def escape_bricht_ab():
                "nach Escape nichts neben der Ausgabe: " + repr(os.listdir(os.path.join(routen, "unter"))))
     except Abbruch as abbruch:
         pruefe(False, f"Escape: {abbruch}")
+    finally:
+        fenster.beende()
+
+
+def eingaben_im_lauf():
+    """Konvertiere clicked again and Return pressed on it while a short run goes on, before the
+    window shows that it is busy: the run ends with its closing box alone, and no second run
+    starts, neither under the box nor once it is closed."""
+    routen = arbeitsverzeichnis("im-lauf")
+    os.mkdir(os.path.join(routen, "unter"))
+    route(os.path.join(routen, "kurz.rte"))
+    # Eight pieces of 40 ms: the run ends before the pointer would show the wait (half a
+    # second), which drops what came before it.
+    route(os.path.join(routen, "lang.rte"), 8 * 64 * 1024)
+    ausgabe = os.path.join(routen, "unter", "lang.rte")
+    # The progress would show after half a second, as in the program: until then its dialog
+    # does not keep the clicks and keys from the window.
+    fenster = Programm("Fenster",
+                       [fenster_programm, routen, "--langsam", "--fortschritt-nach=500"])
+    try:
+        fenster.warte("bereit")
+        knopf = fenster.warte("Konvertiere:").split()[1:]
+        fokus_auf(TITEL)
+        # Dir1 has the focus: to File1, its last file chosen; to Dir2, "unter" opened.
+        xdotool("key", "Tab", "End", "Return")
+        fenster.warte("Eingabe: " + os.path.join(routen, "lang.rte"))
+        xdotool("key", "Tab", "Tab", "Tab", "Tab", "Down", "Return")
+        fenster.warte("Ausgabe: " + ausgabe)
+        marke = fenster.marke()
+        # One xdotool for all, so that they come while the run goes on: a click that starts
+        # the run, another one (a double-click with the first), and Return on the button,
+        # which has the focus since the first click.
+        xdotool("mousemove", *knopf, "click", 1, "click", 1, "key", "Return")
+        fenster.warte("Meldung: ", 20, ab=marke)
+        # The clicks and Return came while the run went on: its box shows alone.
+        def meldungen():
+            return [z for z in fenster.seit(marke) if z.startswith("Meldung: ")]
+        pruefe(meldungen() == ["Meldung: Ende Konvertierung: Konvertierung beendet"],
+               f"im Lauf: nur die Meldung „Konvertierung beendet“ ({meldungen()})")
+        fokus_auf("Ende Konvertierung")
+        xdotool("key", "Return")
+        fenster.warte("Meldung: keine", 5, ab=marke)
+        # Anything left over would act at once, now that the window is free again, before the
+        # keys that follow: back past Ende to File1, its first file chosen.
+        fokus_auf(TITEL)
+        xdotool("key", "shift+Tab", "shift+Tab", "Home", "Return")
+        fenster.warte("Eingabe: " + os.path.join(routen, "kurz.rte"), 5, ab=marke)
+        pruefe(meldungen() == ["Meldung: Ende Konvertierung: Konvertierung beendet",
+                               "Meldung: keine"],
+               f"im Lauf: eine Meldung, geschlossen ({meldungen()})")
+        laeufe = [z for z in fenster.seit(marke) if z.startswith("Lauf: ")]
+        pruefe(laeufe == ["Lauf: 1"], f"im Lauf: ein Lauf ({laeufe})")
+    except Abbruch as abbruch:
+        pruefe(False, f"im Lauf: {abbruch}")
     finally:
         fenster.beende()
 
@@ -123,5 +179,6 @@ def ziehe(name, stelle, pfad, eintritt, ablage, erwartet, fenster):
 
 
 escape_bricht_ab()
+eingaben_im_lauf()
 ziehen_von_ueberall()
 ende()

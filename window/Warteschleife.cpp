@@ -1,5 +1,5 @@
 // The window's wait for work that runs apart: events go on, input to the window stops, the
-// pointer shows the wait, and the deadline ends it.
+// pointer shows the wait, and the deadline ends it; keys typed ahead are handed on after it.
 #include "Warteschleife.h"
 
 #include <QApplication>
@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -41,6 +42,10 @@ bool IstEingabe(QEvent::Type art) {
     default:
         return false;
     }
+}
+bool IstKlick(QEvent::Type art) {
+    return art == QEvent::MouseButtonPress || art == QEvent::MouseButtonRelease ||
+           art == QEvent::MouseButtonDblClick;
 }
 bool IstTab(const QEvent* ereignis) {
     if (ereignis->type() != QEvent::KeyPress && ereignis->type() != QEvent::KeyRelease)
@@ -98,8 +103,10 @@ bool Warteschleife::Warte(const std::function<bool(std::chrono::milliseconds)>& 
                 schleife.quit();
         }
     });
-    if (wartend_++ == 0)
+    if (wartend_++ == 0) {
+        ebene_ = QThread::currentThread()->loopLevel();
         qApp->installEventFilter(this);
+    }
     if (takt)
         ++laeufe_;
     puls.start();
@@ -109,13 +116,9 @@ bool Warteschleife::Warte(const std::function<bool(std::chrono::milliseconds)>& 
         --laeufe_;
     if (--wartend_ == 0) {
         qApp->removeEventFilter(this);
-        // What was typed ahead goes where it was meant to, in order, before anything newer.
-        for (Vorgemerkt& eingabe : vorgemerkt_) {
-            if (eingabe.ziel != nullptr)
-                QCoreApplication::postEvent(eingabe.ziel, eingabe.ereignis.release());
-        }
-        vorgemerkt_.clear();
         zeigerGezeigt_ = false;
+        // What was typed ahead goes where it was meant to, in order, once the window is free.
+        PlaneNachholen();
     }
     if (zeiger)
         QApplication::restoreOverrideCursor();
@@ -153,9 +156,44 @@ bool Warteschleife::eventFilter(QObject* objekt, QEvent* ereignis) {
         return true;
     case QEvent::Shortcut:
         return true;
-    default:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
         if (!zeigerGezeigt_)
-            vorgemerkt_.push_back({objekt, std::unique_ptr<QEvent>(ereignis->clone())});
+            vorgemerkt_.push_back({ziel, std::unique_ptr<QEvent>(ereignis->clone())});
+        return true;
+    default:
+        // Of the clicks, only those on Ende during a conversion are kept.
+        if (!zeigerGezeigt_ && ziel == notausgang_ && IstKlick(ereignis->type()))
+            vorgemerkt_.push_back({ziel, std::unique_ptr<QEvent>(ereignis->clone())});
         return true;
     }
+}
+
+void Warteschleife::PlaneNachholen() {
+    if (nachholenGeplant_ || vorgemerkt_.empty())
+        return;
+    nachholenGeplant_ = true;
+    QMetaObject::invokeMethod(this, &Warteschleife::HoleNach, Qt::QueuedConnection);
+}
+
+void Warteschleife::HoleNach() {
+    nachholenGeplant_ = false;
+    // A wait under way holds what is left as its own; its end posts the next step.
+    if (wartend_ > 0 || vorgemerkt_.empty())
+        return;
+    const QPointer<QWidget> ziel = vorgemerkt_.front().ziel;
+    const bool frei = QApplication::activeModalWidget() == nullptr &&
+                      QApplication::activePopupWidget() == nullptr &&
+                      QThread::currentThread()->loopLevel() <= ebene_ && ziel != nullptr &&
+                      ziel->isVisible() && ziel->isEnabled();
+    if (!frei) {
+        vorgemerkt_.clear();
+        return;
+    }
+    const std::unique_ptr<QEvent> ereignis = std::move(vorgemerkt_.front().ereignis);
+    vorgemerkt_.pop_front();
+    const QPointer<Warteschleife> selbst(this);
+    QCoreApplication::sendEvent(ziel, ereignis.get());
+    if (selbst != nullptr)
+        PlaneNachholen();
 }
