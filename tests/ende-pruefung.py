@@ -78,7 +78,7 @@ def ende_bei(aufruf):
         xdotool("key", "Escape")
         fenster.warte("Fortschritt: weg", 10, ab=marke)
         pruefe(fenster_da(), f"{aufruf}: das Fenster ist nach dem Abbrechen noch da")
-        time.sleep(1)
+        # Ende at once after the cancel, while the cancelled run is given its moment to end.
         xdotool("mousemove", *knopf)
         beginn = time.monotonic()
         xdotool("click", 1)
@@ -87,6 +87,8 @@ def ende_bei(aufruf):
             print(f"{aufruf}: Fenster nach {time.monotonic() - beginn:.3f} s weg")
         except Abbruch as abbruch:
             pruefe(False, f"{aufruf}: nach Ende {abbruch}; {faeden(fenster.prozess.pid)}")
+        pruefe("Fortschritt: sichtbar" not in fenster.seit(marke),
+               f"{aufruf}: der Fortschrittsdialog kam nach dem Abbrechen wieder")
         # The drive answers again: the program, held by its file there, ends.
         os.kill(laufwerk.pid, signal.SIGCONT)
         try:

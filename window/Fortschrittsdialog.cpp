@@ -10,6 +10,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include <utility>
+
 namespace {
 // The bar moves in whole per cents, and at most every quarter of a second: each move is an
 // event to a screen reader, which has to keep up with them and still speak what follows the
@@ -19,8 +21,10 @@ constexpr std::chrono::milliseconds Takt(250);
 } // namespace
 
 Fortschrittsdialog::Fortschrittsdialog(QWidget* eltern, QString datei,
-                                       std::chrono::milliseconds nach)
-    : eltern_(eltern), datei_(std::move(datei)), nach_(nach) {}
+                                       std::chrono::milliseconds nach,
+                                       std::function<void()> abgebrochen)
+    : eltern_(eltern), datei_(std::move(datei)), nach_(nach), abgebrochen_(std::move(abgebrochen)) {
+}
 
 Fortschrittsdialog::~Fortschrittsdialog() {
     Schliesse();
@@ -31,6 +35,9 @@ bool Fortschrittsdialog::Melde(std::uint64_t gelesen, std::uint64_t gesamt) {
     // question before it is not part of it.
     if (!uhr_.isValid())
         uhr_.start();
+    // Cancelled: the dialog is not touched again, for a new value would show it again.
+    if (dialog_ != nullptr && dialog_->wasCanceled())
+        return false;
     if (dialog_ == nullptr) {
         if (std::chrono::milliseconds(uhr_.elapsed()) < nach_)
             return true;
@@ -52,6 +59,14 @@ bool Fortschrittsdialog::Melde(std::uint64_t gelesen, std::uint64_t gesamt) {
         dialog_->setRange(0, Schritte);
         // Escape and closing the dialog's window answer as "Abbrechen" does.
         QObject::connect(dialog_, &QDialog::rejected, dialog_, &QProgressDialog::cancel);
+        // Told at once, before the dialog has gone from the screen: a click on Ende that
+        // follows finds the run cancelled.
+        const auto sageAbbruch = [this] {
+            if (abgebrochen_)
+                std::exchange(abgebrochen_, nullptr)();
+        };
+        QObject::connect(dialog_, &QDialog::rejected, dialog_, sageAbbruch);
+        QObject::connect(dialog_, &QProgressDialog::canceled, dialog_, sageAbbruch);
         dialog_->show();
         gezeigt_ = true;
     }

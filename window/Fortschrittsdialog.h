@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 class QProgressDialog;
 class QWidget;
@@ -19,8 +20,10 @@ class QWidget;
 // whole per cents and at most four times a second.
 class Fortschrittsdialog final : public Fortschrittsanzeige {
 public:
+    // `abgebrochen` is told once, when "Abbrechen" is pressed (or Escape).
     Fortschrittsdialog(QWidget* eltern, QString datei,
-                       std::chrono::milliseconds nach = std::chrono::milliseconds(500));
+                       std::chrono::milliseconds nach = std::chrono::milliseconds(500),
+                       std::function<void()> abgebrochen = {});
     ~Fortschrittsdialog() override;
     Fortschrittsdialog(const Fortschrittsdialog&) = delete;
     Fortschrittsdialog& operator=(const Fortschrittsdialog&) = delete;
@@ -38,6 +41,7 @@ private:
     QString datei_;
     QString hinweis_; // shown below the text, if not empty
     std::chrono::milliseconds nach_;
+    std::function<void()> abgebrochen_;
     QElapsedTimer uhr_;
     QElapsedTimer takt_; // since the bar last moved
     QPointer<QProgressDialog> dialog_;

@@ -359,7 +359,8 @@ void Hauptmaske::Command1_Click() {
 
 void Hauptmaske::Command2_Click() {
     Fortschrittsdialog anzeige(this, Anzeigeform(QFileInfo(Eingabepfad()).fileName()),
-                               dienste_.fortschrittNach);
+                               dienste_.fortschrittNach,
+                               [this] { warteschleife_->LaufAbgebrochen(); });
     FuehreKonvertierungAus(*this, dienste_.meldungen, dienste_.dateien, &anzeige);
 }
 

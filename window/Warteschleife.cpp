@@ -112,8 +112,8 @@ bool Warteschleife::Warte(const std::function<bool(std::chrono::milliseconds)>& 
     puls.start();
     schleife.exec();
     puls.stop();
-    if (takt)
-        --laeufe_;
+    if (takt && --laeufe_ == 0)
+        abgebrochen_ = false;
     if (--wartend_ == 0) {
         qApp->removeEventFilter(this);
         zeigerGezeigt_ = false;
@@ -128,9 +128,10 @@ bool Warteschleife::Warte(const std::function<bool(std::chrono::milliseconds)>& 
 bool Warteschleife::eventFilter(QObject* objekt, QEvent* ereignis) {
     // Closing the window while it waits ends the program, as Ende does: nothing it waits for
     // holds it.
-    // A conversion under way is not cut off: its dialog's "Abbrechen" ends it first.
+    // A conversion under way is not cut off: its dialog's "Abbrechen" ends it first, and
+    // once that was pressed, the end is the user's again.
     if (ereignis->type() == QEvent::Close && objekt == fenster_) {
-        if (laeufe_ > 0) {
+        if (laeufe_ > 0 && !abgebrochen_) {
             ereignis->ignore();
             return true;
         }
@@ -143,7 +144,8 @@ bool Warteschleife::eventFilter(QObject* objekt, QEvent* ereignis) {
     auto* ziel = static_cast<QWidget*>(objekt);
     // Other windows (the progress dialog, a question) take input as ever; of the window, Ende,
     // and Tab on the way to it.
-    if (ziel->window() != fenster_ || (ziel == notausgang_ && laeufe_ == 0) || IstTab(ereignis))
+    if (ziel->window() != fenster_ || (ziel == notausgang_ && (laeufe_ == 0 || abgebrochen_)) ||
+        IstTab(ereignis))
         return QObject::eventFilter(objekt, ereignis);
     switch (ereignis->type()) {
     case QEvent::DragEnter:

@@ -46,6 +46,9 @@ public:
                   std::chrono::milliseconds zeigerNach = std::chrono::milliseconds(500));
     // The control that takes input during a wait (Ende).
     void SetzeNotausgang(QWidget* notausgang) { notausgang_ = notausgang; }
+    // The conversion waited for was cancelled ("Abbrechen"): for the moment it is given to
+    // end, Ende and closing the window end the program at once, as they do in other waits.
+    void LaufAbgebrochen() { abgebrochen_ = laeufe_ > 0; }
     ~Warteschleife() override;
     Warteschleife(const Warteschleife&) = delete;
     Warteschleife& operator=(const Warteschleife&) = delete;
@@ -68,10 +71,11 @@ private:
     std::chrono::milliseconds frist_;
     std::chrono::milliseconds zeigerNach_;
     std::function<void()> beenden_;
-    Wartestelle* vorige_; // the thread's Wartestelle before this one
-    int wartend_ = 0;     // waits under way (a question during a wait may start another)
-    int laeufe_ = 0;      // of them, waits for a conversion (with a takt)
-    int ebene_ = 0;       // the thread's event loop level where the outermost wait began
+    Wartestelle* vorige_;      // the thread's Wartestelle before this one
+    int wartend_ = 0;          // waits under way (a question during a wait may start another)
+    int laeufe_ = 0;           // of them, waits for a conversion (with a takt)
+    bool abgebrochen_ = false; // the conversion waited for was cancelled
+    int ebene_ = 0;            // the thread's event loop level where the outermost wait began
     // Input held back in the waits under way or still to be handed on, in order, and whether
     // the pointer has shown the wait.
     struct Vorgemerkt {
