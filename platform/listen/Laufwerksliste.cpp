@@ -1,6 +1,7 @@
 // The drive list and its reading of the mounted volumes.
 #include "Laufwerksliste.h"
 
+#include "Einhaengeorte.h"
 #include "Fokus.h"
 #include "Listenhilfen.h"
 #include "Pfadtext.h"
@@ -66,14 +67,12 @@ void Laufwerksliste::zeigeLaufwerkVon(const QString& pfad) {
 }
 
 int Laufwerksliste::indexVon(const QString& pfad) const {
-    const QString sauber = Sauber(pfad);
+    const QByteArray sauber = PfadBytes(Sauber(pfad));
     int bester = -1;
     qsizetype laenge = -1;
     for (int i = 0; i < count(); ++i) {
         const QString wurzel = itemData(i).toString();
-        const bool enthaelt = wurzel == QStringLiteral("/") || sauber == wurzel ||
-                              sauber.startsWith(wurzel + QLatin1Char('/'));
-        if (enthaelt && wurzel.size() > laenge) {
+        if (LiegtUnter(sauber, PfadBytes(wurzel)) && wurzel.size() > laenge) {
             bester = i;
             laenge = wurzel.size();
         }

@@ -35,9 +35,9 @@ bool IstSystemort(const QString& wurzel, const Einhaengeort& ort) {
     if (wurzel.startsWith(QStringLiteral("/run/user/")) && wurzel.count(QLatin1Char('/')) >= 4 &&
         (IstFuse(ort) || IstNetzwerk(ort)))
         return false;
+    const QByteArray bytes = PfadBytes(wurzel);
     for (const char* systemort : {"/proc", "/sys", "/dev", "/run", "/boot", "/snap"}) {
-        const QString o = QString::fromLatin1(systemort);
-        if (wurzel == o || wurzel.startsWith(o + QLatin1Char('/')))
+        if (LiegtUnter(bytes, systemort))
             return true;
     }
     return false;
