@@ -7,8 +7,11 @@
 #include <QTimer>
 #include <QWidget>
 
-// Ends the application once `fenster` has been painted for the first time: the moment the
-// user sees the window.
+#include <cstdio>
+#include <cstdlib>
+
+// Ends the process once `fenster` has been painted for the first time: the moment the user
+// sees the window.
 class NachErstemBild final : public QObject {
 public:
     explicit NachErstemBild(QWidget& fenster) : QObject(&fenster) {
@@ -19,7 +22,12 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override {
         if (ereignis->type() == QEvent::Paint && !gesehen_) {
             gesehen_ = true;
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            // At once, also from inside a wait the window is in: the moment is taken, and
+            // what the program would do after it does not count.
+            QTimer::singleShot(0, qApp, [] {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            });
         }
         return QObject::eventFilter(objekt, ereignis);
     }

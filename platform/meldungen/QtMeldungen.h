@@ -25,4 +25,3 @@ public:
 private:
     QWidget* eltern_;
 };
-

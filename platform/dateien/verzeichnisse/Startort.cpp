@@ -40,7 +40,10 @@ Startort Finde(bool sofort) {
         if (!ort.arbeit.startsWith(QLatin1Char('/')))
             ort.arbeit.clear();
     } else {
-        ort.ursache = sofort ? LesbarSofort(ort.arbeit) : Lesbar(ort.arbeit);
+        // Before the window is shown, a glance as short as the wait for any reading that the
+        // window does not even start its event loop for.
+        ort.ursache =
+            sofort ? LesbarSofort(ort.arbeit, std::chrono::milliseconds(20)) : Lesbar(ort.arbeit);
         if (sofort && ort.ursache == AntwortetNicht) {
             ort.ursache = {};
             ort.verzeichnis = QDir::rootPath();

@@ -210,9 +210,9 @@ Ursache Lesbar(const QString& pfad) {
     });
 }
 
-Ursache LesbarSofort(const QString& pfad) {
-    return LesbarMit(pfad, [&pfad](std::function<void()> arbeit) {
-        return FuehreKurzAbseitsAus(std::move(arbeit), {pfad}, std::chrono::milliseconds(200));
+Ursache LesbarSofort(const QString& pfad, std::chrono::milliseconds hoechstens) {
+    return LesbarMit(pfad, [&pfad, hoechstens](std::function<void()> arbeit) {
+        return FuehreKurzAbseitsAus(std::move(arbeit), {pfad}, hoechstens);
     });
 }
 

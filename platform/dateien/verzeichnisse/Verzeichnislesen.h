@@ -8,14 +8,18 @@
 
 #include <QString>
 
+#include <chrono>
+
 enum class Eintragsart { Datei, Verzeichnis };
 
 // Why the directory `pfad` cannot be read; no Ursache if it can.
 Ursache Lesbar(const QString& pfad);
 
-// As Lesbar, but waits at most a fifth of a second, handling no events meanwhile (for checks
-// inside a drag and drop): AntwortetNicht if that was not enough.
-Ursache LesbarSofort(const QString& pfad);
+// As Lesbar, but waits at most `hoechstens` (a fifth of a second by default), handling no
+// events meanwhile (for checks inside a drag and drop, and before the window is shown):
+// AntwortetNicht if that was not enough.
+Ursache LesbarSofort(const QString& pfad,
+                     std::chrono::milliseconds hoechstens = std::chrono::milliseconds(200));
 
 // `pfad` if it can be read, else the nearest directory above it that can ("/" at last).
 QString NaechstesLesbares(const QString& pfad);
