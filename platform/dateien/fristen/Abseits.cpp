@@ -4,6 +4,7 @@
 #include "Einhaengeorte.h"
 #include "Faeden.h"
 #include "Pfadtext.h"
+#include "Verknuepfungen.h"
 
 #include <algorithm>
 #include <climits>
@@ -192,8 +193,8 @@ Abseitsausgang FuehreKurzAbseitsAus(std::function<void()> arbeit, const QStringL
 namespace {
 
 // `pfad` with the symbolic links on its way followed, as far as the drives they lie on answer
-// within a glance; the rest as written. Only the links themselves are read, never what they
-// lead to: the walk stops at the first name on a drive that does not answer.
+// within a glance; the rest as written. The walk is the output path's (LoeseAuf), so that a
+// drive is named by the links the output would follow.
 QByteArray WegUeberVerknuepfungen(const QByteArray& pfad) {
     struct Weg {
         std::mutex sperre;
@@ -203,37 +204,11 @@ QByteArray WegUeberVerknuepfungen(const QByteArray& pfad) {
     weg->stand = pfad;
     const Lauf lauf = StarteUndWarte(
         [weg, pfad] {
-            QList<QByteArray> rest = pfad.split('/');
-            rest.removeAll(QByteArray());
-            QByteArray gegangen; // the part followed so far, without "/" at its end
-            int verknuepfungen = 0;
-            while (!rest.isEmpty()) {
-                const QByteArray teil = rest.takeFirst();
-                if (teil == ".")
-                    continue;
-                if (teil == "..") {
-                    gegangen.truncate(std::max<qsizetype>(gegangen.lastIndexOf('/'), 0));
-                } else {
-                    const QByteArray naechster = gegangen + '/' + teil;
-                    char ziel[PATH_MAX];
-                    const ssize_t laenge = ::readlink(naechster.constData(), ziel, sizeof ziel);
-                    if (laenge > 0 && static_cast<std::size_t>(laenge) < sizeof ziel &&
-                        ++verknuepfungen <= 40) {
-                        const QByteArray wohin(ziel, laenge);
-                        if (wohin.startsWith('/'))
-                            gegangen.clear();
-                        QList<QByteArray> teile = wohin.split('/');
-                        teile.removeAll(QByteArray());
-                        rest = teile + rest;
-                    } else {
-                        gegangen = naechster;
-                    }
-                }
+            Ausgabeort ort;
+            LoeseAuf(pfad, ort, [&weg](const QByteArray& stand) {
                 const std::lock_guard sperre(weg->sperre);
-                weg->stand = gegangen + '/' + rest.join('/');
-            }
-            const std::lock_guard sperre(weg->sperre);
-            weg->stand = gegangen.isEmpty() ? QByteArray("/") : gegangen;
+                weg->stand = stand;
+            });
         },
         Umschau);
     if (lauf == Lauf::NichtGestartet)

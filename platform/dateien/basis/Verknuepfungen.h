@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <functional>
+
 #include <sys/stat.h>
 #include <vector>
 
@@ -40,7 +42,11 @@ bool GehoertAllen(const std::vector<uid_t>& fremde, uid_t besitzer);
 // a link that leads nowhere, ELOOP after 40 links, ENOTDIR or ENOENT for a directory on the
 // way that is none or missing (`ort.verzeichnisPfad` then names how far it came), or another
 // errno value.
-Ursache LoeseAuf(const QByteArray& pfad, Ausgabeort& ort);
+// `fortschritt`, if given, is told before each step how far the walk has come: the path with the
+// links met so far followed, the rest as written; the walk on a thread that may be given up
+// leaves there where it came.
+Ursache LoeseAuf(const QByteArray& pfad, Ausgabeort& ort,
+                 const std::function<void(const QByteArray&)>& fortschritt = {});
 
 // The directory of `ort` opened for reading and for making files in it: the same directory,
 // reached through its descriptor. Empty on failure, errno set.

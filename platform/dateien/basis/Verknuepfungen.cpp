@@ -34,7 +34,8 @@ Deskriptor Anfang(bool absolut) {
 }
 } // namespace
 
-Ursache LoeseAuf(const QByteArray& pfad, Ausgabeort& ort) {
+Ursache LoeseAuf(const QByteArray& pfad, Ausgabeort& ort,
+                 const std::function<void(const QByteArray&)>& fortschritt) {
     ort = Ausgabeort{};
     if (pfad.isEmpty())
         return Ursache::System(ENOENT);
@@ -61,7 +62,16 @@ Ursache LoeseAuf(const QByteArray& pfad, Ausgabeort& ort) {
     std::vector<uid_t> fremde;
     const auto gehoertAllen = [&](uid_t besitzer) { return GehoertAllen(fremde, besitzer); };
     int verknuepfungen = 0;
+    const auto melde = [&] {
+        if (!fortschritt)
+            return;
+        QByteArray bisher = weg;
+        for (const QByteArray& teil : rest)
+            bisher = Verbunden(bisher, teil);
+        fortschritt(bisher);
+    };
     while (!rest.empty()) {
+        melde();
         const QByteArray teil = rest.front();
         rest.pop_front();
         const bool letzter = rest.empty();
@@ -143,6 +153,7 @@ Ursache LoeseAuf(const QByteArray& pfad, Ausgabeort& ort) {
         weg = Verbunden(weg, teil);
     }
     // The path, or the link at its end, names a directory ("/", "a/.").
+    melde();
     bisHier();
     return Ursache::System(EISDIR);
 }
