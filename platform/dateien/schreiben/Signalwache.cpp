@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <iterator>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace wache {
@@ -16,14 +17,17 @@ namespace {
 // Everything a handler reads is published to it by a release store of an atomic that it
 // loads with acquire: a handler may run on any thread of the process, at any moment.
 
-// The temporary file to remove. Merke writes the slot not published and then publishes it,
-// so that a handler never reads a slot being written.
+// The temporary file to remove. Merke writes the slot not published last and then publishes
+// it, and it writes no slot while a handler reads one: a handler never reads a slot being
+// written.
 struct Ziel {
     int verzeichnis = -1;
     char name[NAME_MAX + 1] = {};
 };
 Ziel ziele[2];
 std::atomic<int> gemerkt{-1}; // the slot of the temporary file to remove, or -1
+int zuletzt = 0;              // the slot Merke wrote last
+std::atomic<int> lesend{0};   // handlers reading a slot now
 
 constexpr int Signale[] = {SIGTERM, SIGINT, SIGHUP};
 // The actions before the handlers, published by `installiert`.
@@ -45,8 +49,10 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 
 // Removes the temporary file and gives `signal` back to the action it had before.
 void Raeume(int signal) {
-    if (const int slot = gemerkt.load(std::memory_order_acquire); slot >= 0)
+    lesend.fetch_add(1);
+    if (const int slot = gemerkt.load(); slot >= 0)
         ::unlinkat(ziele[slot].verzeichnis, ziele[slot].name, 0);
+    lesend.fetch_sub(1);
     if (!installiert.load(std::memory_order_acquire))
         return;
     for (std::size_t i = 0; i < std::size(Signale); ++i) {
@@ -69,15 +75,18 @@ void Handler(int signal) {
 
 void Merke(int dir, const QByteArray& temporaer) {
     const std::lock_guard gesperrt(sperre);
-    const int slot = gemerkt.load(std::memory_order_relaxed) == 0 ? 1 : 0;
-    gemerkt.store(-1, std::memory_order_release);
+    const int slot = 1 - zuletzt;
+    // A handler that has begun reads the other slot; one that began earlier ends first.
+    while (lesend.load() != 0)
+        std::this_thread::yield();
     Ziel& ziel = ziele[slot];
     ziel.verzeichnis = dir;
     const std::size_t laenge =
         std::min<std::size_t>(static_cast<std::size_t>(temporaer.size()), sizeof ziel.name - 1);
     std::memcpy(ziel.name, temporaer.constData(), laenge);
     ziel.name[laenge] = '\0';
-    gemerkt.store(slot, std::memory_order_release);
+    gemerkt.store(slot);
+    zuletzt = slot;
 }
 
 void Vergiss() {
