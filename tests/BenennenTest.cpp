@@ -21,7 +21,7 @@ protected:
         SchreibeDatei(Pfad("von"), "neuer Inhalt");
     }
     QString Pfad(const char* name) const { return tmp_.filePath(QString::fromUtf8(name)); }
-    int Umbenennen() { return BenenneUm(verzeichnis_.Nummer(), "von", "nach"); }
+    Ursache Umbenennen() { return BenenneUm(verzeichnis_, "von", "nach"); }
 
     QTemporaryDir tmp_;
     Deskriptor verzeichnis_;
@@ -38,11 +38,11 @@ TEST_F(Benennen, UmbenennenErsetztNichts) {
             eingriff::Auch("renameat2", EINVAL);
         SchreibeDatei(Pfad("von"), "neuer Inhalt");
         SchreibeDatei(Pfad("nach"), "fremd");
-        EXPECT_EQ(Umbenennen(), EEXIST);
+        EXPECT_EQ(Umbenennen(), Ursache::System(EEXIST));
         EXPECT_EQ(Lies(Pfad("nach")), "fremd");
         EXPECT_EQ(Lies(Pfad("von")), "neuer Inhalt");
         ASSERT_EQ(::unlink(Pfadbytes(Pfad("nach")).constData()), 0);
-        EXPECT_EQ(Umbenennen(), 0);
+        EXPECT_EQ(Umbenennen(), Ursache());
         EXPECT_EQ(Lies(Pfad("nach")), "neuer Inhalt");
         EXPECT_FALSE(QFile::exists(Pfad("von")));
         ASSERT_EQ(::unlink(Pfadbytes(Pfad("nach")).constData()), 0);
@@ -55,7 +55,7 @@ TEST_F(Benennen, AlterNameBleibtBeiFehlschlag) {
     const eingriff::Ende ende;
     eingriff::Auch("renameat2", EINVAL);
     eingriff::Setze("unlinkat", EIO, 1, true);
-    EXPECT_EQ(Umbenennen(), EIO);
+    EXPECT_EQ(Umbenennen(), Ursache::System(EIO));
     eingriff::Aus();
     EXPECT_EQ(Lies(Pfad("von")), "neuer Inhalt");
     EXPECT_FALSE(QFile::exists(Pfad("nach")));

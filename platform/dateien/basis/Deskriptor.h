@@ -45,3 +45,15 @@ public:
 private:
     int fd_ = -1;
 };
+
+// A descriptor lent for a call: its owner keeps it and closes it; the callee never does. Any
+// owned Deskriptor lends itself; a bare number must be named as lent.
+class Geliehen {
+public:
+    constexpr explicit Geliehen(int fd) noexcept : fd_(fd) {}
+    Geliehen(const Deskriptor& fd) noexcept : fd_(fd.Nummer()) {} // NOLINT: lent implicitly
+    constexpr int Nummer() const noexcept { return fd_; }
+
+private:
+    int fd_;
+};

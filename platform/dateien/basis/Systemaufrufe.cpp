@@ -6,9 +6,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-int NachDemSchliessen(const std::function<int()>& aufruf) {
-    int fehler = aufruf();
-    for (int versuch = 0; fehler == EBUSY && versuch < 50; ++versuch) {
+Ursache NachDemSchliessen(const std::function<Ursache()>& aufruf) {
+    Ursache fehler = aufruf();
+    for (int versuch = 0; fehler.Ist(EBUSY) && versuch < 50; ++versuch) {
         const timespec pause{0, 20'000'000};
         ::nanosleep(&pause, nullptr);
         fehler = aufruf();
@@ -29,15 +29,17 @@ ssize_t LiesTeil(int fd, char* ziel, std::size_t max) {
     return Unterbrechungsfrei([&] { return ::read(fd, ziel, max); });
 }
 
-int SchreibeAlles(int fd, const char* daten, std::size_t laenge, off_t ab,
-                  std::size_t* geschrieben) {
+Ursache SchreibeAlles(Geliehen fd, const char* daten, std::size_t laenge, off_t ab,
+                      std::size_t* geschrieben) {
     while (laenge > 0) {
-        const ssize_t n = Unterbrechungsfrei(
-            [&] { return ab < 0 ? ::write(fd, daten, laenge) : ::pwrite(fd, daten, laenge, ab); });
+        const ssize_t n = Unterbrechungsfrei([&] {
+            return ab < 0 ? ::write(fd.Nummer(), daten, laenge)
+                          : ::pwrite(fd.Nummer(), daten, laenge, ab);
+        });
         if (n < 0)
-            return errno;
+            return Ursache::Errno();
         if (n == 0)
-            return EIO; // nothing written of a piece that is not empty: it would not end
+            return Ursache::System(EIO); // nothing written of a piece that is not empty
         const auto stueck = static_cast<std::size_t>(n);
         daten += stueck;
         laenge -= stueck;
@@ -46,7 +48,7 @@ int SchreibeAlles(int fd, const char* daten, std::size_t laenge, off_t ab,
         if (geschrieben != nullptr)
             *geschrieben += stueck;
     }
-    return 0;
+    return {};
 }
 
 Verzeichnisstrom AlsVerzeichnisstrom(Deskriptor fd) {

@@ -2,6 +2,7 @@
 // is opened with O_CLOEXEC and every interrupted call retried, here and nowhere else.
 #pragma once
 
+#include "Dateifehler.h"
 #include "Deskriptor.h"
 
 #include <cerrno>
@@ -25,10 +26,10 @@ template <class Aufruf> auto Unterbrechungsfrei(Aufruf aufruf) {
     return ergebnis;
 }
 
-// Calls `aufruf`, which returns 0 or an errno value, again while it fails with EBUSY, for about
-// a second at most; returns its last result. An SMB server renames and removes no file that is
+// Calls `aufruf` again while it fails with EBUSY, for about a second at most; returns its last
+// result. An SMB server renames and removes no file that is
 // open, and a FUSE client (smbnetfs) lets go of a file only a moment after close() returned.
-int NachDemSchliessen(const std::function<int()>& aufruf);
+Ursache NachDemSchliessen(const std::function<Ursache()>& aufruf);
 
 // Opens `name` relative to the directory `verzeichnis` (AT_FDCWD: the working directory),
 // with O_CLOEXEC added to `flags`. An empty descriptor on failure, with errno set.
@@ -40,10 +41,10 @@ Deskriptor Dupliziere(int fd);
 // Reads up to `max` bytes. Returns the number read, 0 at the end, or -1 with errno set.
 ssize_t LiesTeil(int fd, char* ziel, std::size_t max);
 
-// Writes all `laenge` bytes at the file position (`ab` < 0) or from offset `ab` on. Returns
-// 0 or an errno value; `geschrieben`, if given, counts the bytes that reached the file.
-int SchreibeAlles(int fd, const char* daten, std::size_t laenge, off_t ab = -1,
-                  std::size_t* geschrieben = nullptr);
+// Writes all `laenge` bytes at the file position (`ab` < 0) or from offset `ab` on; what
+// failed, if anything. `geschrieben`, if given, counts the bytes that reached the file.
+Ursache SchreibeAlles(Geliehen fd, const char* daten, std::size_t laenge, off_t ab = -1,
+                      std::size_t* geschrieben = nullptr);
 
 // A directory stream, closed when its owner goes.
 struct VerzeichnisSchliesser {

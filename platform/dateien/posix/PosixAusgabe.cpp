@@ -61,8 +61,8 @@ void SchliesseUndEntferne(Deskriptor& fd, int verzeichnis, const QByteArray& nam
     fd.Schliesse();
     NachDemSchliessen([&] {
         if (!NenntNoch(verzeichnis, name, eigen))
-            return 0;
-        return ::unlinkat(verzeichnis, name.constData(), 0) == 0 ? 0 : errno;
+            return Ursache();
+        return ::unlinkat(verzeichnis, name.constData(), 0) == 0 ? Ursache() : Ursache::Errno();
     });
 }
 
@@ -81,9 +81,9 @@ PosixAusgabe::~PosixAusgabe() {
 
 Dateifehler PosixAusgabe::Schreibe(const char* daten, std::size_t laenge) {
     std::size_t geschrieben = 0;
-    const int fehler = SchreibeAlles(fd_.Nummer(), daten, laenge, -1, &geschrieben);
+    const Ursache fehler = SchreibeAlles(fd_, daten, laenge, -1, &geschrieben);
     geschrieben_ += geschrieben;
-    if (fehler != 0)
+    if (fehler)
         return Fehlschlag(Schritt::Schreiben, fehler, Eigenname());
     // Start writing what is written so far to disk while the conversion goes on, so
     // that the flush at the end has little left to wait for. Only a hint: errors show
@@ -146,12 +146,12 @@ Dateifehler PosixAusgabe::Uebernehmen(const Dateikennung& ersetzbar) {
         if (!Weiter())
             return Fehlschlag(Schritt::Benennen, ECANCELED, name_);
         // A new file keeps what it was created with, as any file created there.
-        const int fehler = Platziere(name_);
-        if (fehler == 0) {
+        const Ursache fehler = Platziere(name_);
+        if (!fehler) {
             Fertig();
             return {};
         }
-        if (fehler != EEXIST)
+        if (!fehler.Ist(EEXIST))
             return Fehlschlag(Schritt::Benennen, fehler, name_);
         // Another program created the file meanwhile.
         if (Dateifehler weg = Ansehen(alt, frei))
@@ -182,7 +182,7 @@ Dateifehler PosixAusgabe::Uebernehmen(const Dateikennung& ersetzbar) {
     befund.namen = alt.st_nlink;
     befund.rechteBeimServer = rechteBeimServer_ = RechteBeimServer(verzeichnis_.Nummer());
     if (WaehleErsetzungsweg(befund).weg == Ersetzungsweg::Umbenennen)
-        befund.besitzer = GibBesitzer(fd_.Nummer(), alt.st_uid, alt.st_gid);
+        befund.besitzer = GibBesitzer(fd_, alt.st_uid, alt.st_gid).Systemnummer();
     if (WaehleErsetzungsweg(befund).weg == Ersetzungsweg::Umbenennen)
         befund.attribute = KopiereAttribute(verzeichnis_.Nummer(), name_, fd_.Nummer());
     const Ersetzungswahl wahl = WaehleErsetzungsweg(befund);
@@ -232,18 +232,18 @@ Dateifehler PosixAusgabe::Ansehen(struct stat& alt, bool& frei) const {
 // Renames the finished file, which has the old file's owner, group and attributes, over it,
 // after giving it the old file's mode.
 Dateifehler PosixAusgabe::BenenneUeber(const struct stat& alt) {
-    if (const int fehler = SetzeModus(fd_.Nummer(), alt.st_mode & 07777); fehler != 0)
+    if (const Ursache fehler = SetzeModus(fd_, alt.st_mode & 07777))
         return Fehlschlag(Schritt::Eigenschaften, fehler, Eigenname());
     if (Unterbrechungsfrei([&] { return ::fsync(fd_.Nummer()); }) != 0)
         return Fehlschlag(Schritt::Sichern, errno, Eigenname());
     if (temporaer_.isEmpty()) {
-        int fehler = EEXIST;
-        for (int versuch = 0; versuch < 100 && fehler == EEXIST; ++versuch) {
+        Ursache fehler = Ursache::System(EEXIST);
+        for (int versuch = 0; versuch < 100 && fehler.Ist(EEXIST); ++versuch) {
             temporaer_ = Temporaername(name_);
             wache::Merke(verzeichnis_.Nummer(), temporaer_);
-            fehler = Benenne(fd_.Nummer(), verzeichnis_.Nummer(), temporaer_);
+            fehler = Benenne(fd_, verzeichnis_, temporaer_);
         }
-        if (fehler != 0) {
+        if (fehler) {
             wache::Vergiss();
             const QByteArray temporaer = std::exchange(temporaer_, {});
             return Fehlschlag(Schritt::Benennen, fehler, temporaer);
@@ -257,75 +257,75 @@ Dateifehler PosixAusgabe::BenenneUeber(const struct stat& alt) {
     // asking again would ask about the same file for ever.
     struct stat dort {};
     bool anders = false;
-    const int fehler = Umbenannt(name_, [&] {
+    const Ursache fehler = Umbenannt(name_, [&] {
         if (::fstatat(verzeichnis_.Nummer(), name_.constData(), &dort, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
-                return errno;
+                return Ursache::Errno();
         } else if (Kennung(dort) != vorgefunden_) {
             anders = true;
-            return EEXIST;
+            return Ursache::System(EEXIST);
         }
         return ::renameat(verzeichnis_.Nummer(), temporaer_.constData(), verzeichnis_.Nummer(),
                           name_.constData()) == 0
-                   ? 0
-                   : errno;
+                   ? Ursache()
+                   : Ursache::Errno();
     });
-    if (fehler == EEXIST && anders) {
+    if (fehler.Ist(EEXIST) && anders) {
         vorgefunden_ = Kennung(dort);
         return Fehlschlag(Schritt::Pruefen, EEXIST, name_);
     }
-    if (fehler == EEXIST)
+    if (fehler.Ist(EEXIST))
         return Fehlschlag(Schritt::Benennen, NichtErsetzbar, name_);
-    if (fehler != 0)
+    if (fehler)
         return Fehlschlag(Schritt::Benennen, fehler, name_);
     Fertig();
     return {};
 }
 
-// Gives the finished file the name `ziel`, which must be free. Returns 0 or an errno value.
-int PosixAusgabe::Platziere(const QByteArray& ziel) {
+// Gives the finished file the name `ziel`, which must be free.
+Ursache PosixAusgabe::Platziere(const QByteArray& ziel) {
     if (temporaer_.isEmpty())
-        return Benenne(fd_.Nummer(), verzeichnis_.Nummer(), ziel);
-    const int fehler =
-        Umbenannt(ziel, [&] { return BenenneUm(verzeichnis_.Nummer(), temporaer_, ziel); });
-    if (fehler == 0) {
+        return Benenne(fd_, verzeichnis_, ziel);
+    const Ursache fehler =
+        Umbenannt(ziel, [&] { return BenenneUm(verzeichnis_, temporaer_, ziel); });
+    if (!fehler) {
         wache::Vergiss();
         temporaer_.clear();
     }
     return fehler;
 }
 
-// Renames the file being written from its temporary name to `neu` by `umbenennen`, which
-// returns 0 or an errno value. An SMB server refuses to rename a file that is open without
+// Renames the file being written from its temporary name to `neu` by `umbenennen`. An SMB
+// server refuses to rename a file that is open without
 // leave to do so (smbnetfs passes that on as EBUSY): the file is then closed and renamed again
 // once the client has let go of it, and opened under the name it has now for what follows. Only a
 // run killed in between leaves it unlocked, and it is too young then for another run to take it for
 // a leftover. What is opened must be the file that was closed: if another program has put a file
 // at that name meanwhile, the run's file is gone from it and ENOENT is returned, with nothing
 // open.
-int PosixAusgabe::Umbenannt(const QByteArray& neu, const std::function<int()>& umbenennen) {
-    const int fehler = umbenennen();
-    if (fehler != EBUSY)
+Ursache PosixAusgabe::Umbenannt(const QByteArray& neu, const std::function<Ursache()>& umbenennen) {
+    const Ursache fehler = umbenennen();
+    if (!fehler.Ist(EBUSY))
         return fehler;
     struct stat eigen {};
     if (::fstat(fd_.Nummer(), &eigen) != 0)
-        return errno;
+        return Ursache::Errno();
     fd_.Schliesse();
-    const int wieder = NachDemSchliessen(umbenennen);
-    const QByteArray& jetzt = wieder == 0 ? neu : temporaer_;
+    const Ursache wieder = NachDemSchliessen(umbenennen);
+    const QByteArray& jetzt = !wieder ? neu : temporaer_;
     fd_ = Oeffne(verzeichnis_.Nummer(), jetzt.constData(),
                  O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     struct stat offen {};
     if (fd_.Offen() && (::fstat(fd_.Nummer(), &offen) != 0 || !GleicheDatei(offen, eigen) ||
                         offen.st_size != eigen.st_size))
         fd_.Schliesse();
-    if (wieder == 0 && !fd_.Offen()) {
+    if (!wieder && !fd_.Offen()) {
         // Renamed, but no longer there: its temporary name is free, and not the run's to remove.
         wache::Vergiss();
         temporaer_.clear();
-        return ENOENT;
+        return Ursache::System(ENOENT);
     }
-    if (wieder != 0 && fd_.Offen())
+    if (wieder && fd_.Offen())
         ::flock(fd_.Nummer(), LOCK_EX | LOCK_NB);
     return wieder;
 }
@@ -344,9 +344,8 @@ Dateifehler PosixAusgabe::SchreibeAnOrt(const struct stat& alt) {
 // it until the target is rewritten and flushed: a complete copy exists at every moment, even
 // after a kill or a power loss. After a failure Kopie names it.
 Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
-    const bool besitzer = GibBesitzer(fd_.Nummer(), alt.st_uid, alt.st_gid) == 0;
-    const bool gruppe =
-        besitzer || GibBesitzer(fd_.Nummer(), static_cast<uid_t>(-1), alt.st_gid) == 0;
+    const bool besitzer = !GibBesitzer(fd_, alt.st_uid, alt.st_gid);
+    const bool gruppe = besitzer || !GibBesitzer(fd_, static_cast<uid_t>(-1), alt.st_gid);
     bool acl = false;
     // The copy beside the target goes without a security attribute this process may not give.
     // On a share whose server keeps the file's rights the client can give the copy none of
@@ -359,7 +358,7 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
     // Without the owner or the group, no one gets more from the copy than from the old file.
     const mode_t modus = ModusDerKopie(alt.st_mode & 07777, besitzer, gruppe, acl,
                                        Gruppenrechte(verzeichnis_.Nummer(), name_, alt));
-    if (const int fehler = SetzeModus(fd_.Nummer(), modus); fehler != 0)
+    if (const Ursache fehler = SetzeModus(fd_, modus))
         return Fehlschlag(Schritt::Eigenschaften, fehler, Eigenname());
     if (Unterbrechungsfrei([&] { return ::fsync(fd_.Nummer()); }) != 0)
         return Fehlschlag(Schritt::Sichern, errno, Eigenname());
@@ -367,12 +366,12 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
     if (!Weiter())
         return Fehlschlag(Schritt::Benennen, ECANCELED, name_);
     QByteArray kopie;
-    int fehler = EEXIST;
-    for (int nummer = 1; nummer < 100 && fehler == EEXIST; ++nummer) {
+    Ursache fehler = Ursache::System(EEXIST);
+    for (int nummer = 1; nummer < 100 && fehler.Ist(EEXIST); ++nummer) {
         kopie = Kopiename(name_, nummer);
         fehler = Platziere(kopie);
     }
-    if (fehler != 0)
+    if (fehler)
         return Fehlschlag(Schritt::Benennen, fehler, kopie);
     kopie_ = verzeichnisAnzeige_ + PfadText(kopie);
     if (Unterbrechungsfrei([&] { return ::fsync(verzeichnis_.Nummer()); }) != 0)
@@ -388,9 +387,7 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
         entferneKopie();
         return Fehlschlag(Schritt::Benennen, ECANCELED, name_);
     }
-    if (fehler =
-            UeberschreibeAmOrt(verzeichnis_.Nummer(), name_, alt, fd_.Nummer(), ziel_, eingabe_);
-        fehler != 0)
+    if ((fehler = UeberschreibeAmOrt(verzeichnis_, name_, alt, fd_, ziel_, eingabe_)))
         return Fehlschlag(Schritt::Ueberschreiben, fehler, name_);
     entferneKopie();
     Fertig();

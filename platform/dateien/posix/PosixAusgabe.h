@@ -46,8 +46,8 @@ public:
 
 private:
     Dateifehler Ansehen(struct stat& alt, bool& frei) const;
-    int Platziere(const QByteArray& ziel);
-    int Umbenannt(const QByteArray& neu, const std::function<int()>& umbenennen);
+    Ursache Platziere(const QByteArray& ziel);
+    Ursache Umbenannt(const QByteArray& neu, const std::function<Ursache()>& umbenennen);
     Dateifehler BenenneUeber(const struct stat& alt);
     Dateifehler SchreibeAnOrt(const struct stat& alt);
     Dateifehler UeberschreibeMitKopie(const struct stat& alt);

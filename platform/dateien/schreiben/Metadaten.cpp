@@ -85,17 +85,17 @@ bool NichtHaltbar(int fehler) {
     return fehler == ENOSYS || fehler == EOPNOTSUPP || fehler == ENOTSUP;
 }
 
-int GibBesitzer(int fd, uid_t uid, gid_t gid) {
+Ursache GibBesitzer(Geliehen fd, uid_t uid, gid_t gid) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
-        return errno;
+    if (::fstat(fd.Nummer(), &st) != 0)
+        return Ursache::Errno();
     const bool uidDa = uid == static_cast<uid_t>(-1) || uid == st.st_uid;
     const bool gidDa = gid == static_cast<gid_t>(-1) || gid == st.st_gid;
     if (uidDa && gidDa)
-        return 0;
-    if (::fchown(fd, uid, gid) == 0 || NichtHaltbar(errno))
-        return 0;
-    return errno;
+        return {};
+    if (::fchown(fd.Nummer(), uid, gid) == 0 || NichtHaltbar(errno))
+        return {};
+    return Ursache::Errno();
 }
 
 Ursache KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool gruppe,
@@ -183,13 +183,14 @@ mode_t ModusDerKopie(mode_t alt, bool besitzer, bool gruppe, bool acl, mode_t gr
     return sonder | besitzerRechte << 6 | gruppenklasse << 3 | andere;
 }
 
-int SetzeModus(int fd, mode_t modus) {
+Ursache SetzeModus(Geliehen fd, mode_t modus) {
     // A mode the file has already is not set again: on a file system that holds no modes (FAT,
     // exFAT) every file has the one of the mount, and only its owner may try to change it.
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) == modus)
-        return 0;
-    if (Unterbrechungsfrei([&] { return ::fchmod(fd, modus); }) == 0 || NichtHaltbar(errno))
-        return 0;
-    return errno;
+    if (::fstat(fd.Nummer(), &st) == 0 && (st.st_mode & 07777) == modus)
+        return {};
+    if (Unterbrechungsfrei([&] { return ::fchmod(fd.Nummer(), modus); }) == 0 ||
+        NichtHaltbar(errno))
+        return {};
+    return Ursache::Errno();
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Dateifehler.h"
+#include "Deskriptor.h"
 
 #include <QByteArray>
 
@@ -14,9 +15,8 @@
 bool NichtHaltbar(int fehler);
 
 // Gives `fd` the owner `uid` and the group `gid` (-1: keeps that one), unless it has them.
-// Returns 0, also where the file system has no owners; EPERM if this process may not give
-// them; or another errno value.
-int GibBesitzer(int fd, uid_t uid, gid_t gid);
+// Succeeds also where the file system has no owners; EPERM if this process may not give them.
+Ursache GibBesitzer(Geliehen fd, uid_t uid, gid_t gid);
 
 // Copies the extended attributes, the ACL among them, of the file `quelle` in `verzeichnis`
 // to `fd`; an ACL that `fd` inherited from its directory is removed when `quelle` has none.
@@ -42,6 +42,6 @@ mode_t Gruppenrechte(int verzeichnis, const QByteArray& name, const struct stat&
 // with both gets `alt`.
 mode_t ModusDerKopie(mode_t alt, bool besitzer, bool gruppe, bool acl, mode_t gruppenRechte);
 
-// Sets the permission bits of `fd`; after an ACL, since setting that changes them. Returns 0,
-// also where the file system has no permissions, or an errno value.
-int SetzeModus(int fd, mode_t modus);
+// Sets the permission bits of `fd`; after an ACL, since setting that changes them. Succeeds
+// also where the file system has no permissions.
+Ursache SetzeModus(Geliehen fd, mode_t modus);

@@ -115,8 +115,8 @@ void EntferneWennRest(int verzeichnis, const char* name, uid_t nutzer, std::time
     fd.Schliesse();
     NachDemSchliessen([&] {
         if (!nochDort())
-            return 0;
-        return ::unlinkat(verzeichnis, name, 0) == 0 ? 0 : errno;
+            return Ursache();
+        return ::unlinkat(verzeichnis, name, 0) == 0 ? Ursache() : Ursache::Errno();
     });
 }
 
