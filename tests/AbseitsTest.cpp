@@ -107,6 +107,32 @@ TEST(Abseits, KurzerBlickWartetHoechstensEinmalProLaufwerk) {
     EXPECT_TRUE(spaeter.beendet);
 }
 
+// A glance given up on a path whose text lies on the root directory (a symbolic link there
+// into a drive that does not answer) holds up glances at the root directory only: a glance at
+// another drive, which lies below the root by its text but is a drive of its own, runs.
+TEST(Abseits, KurzerBlickAufDieWurzelSperrtAndereLaufwerkeNicht) {
+    const Pruefstelle stelle(100ms);
+    auto riegel = std::make_shared<Stillstand>();
+    const QString verknuepfung = QDir::rootPath() + QStringLiteral("konvertierung-verweis/x.rte");
+    const Abseitsausgang haengt =
+        FuehreKurzAbseitsAus([riegel] { riegel->Warte(); }, {verknuepfung}, 20ms);
+    EXPECT_FALSE(haengt.beendet);
+    EXPECT_EQ(haengt.laufwerke, QStringList{QDir::rootPath()});
+
+    auto anderswo = std::make_shared<bool>(false);
+    const Abseitsausgang proc = FuehreKurzAbseitsAus(
+        [anderswo] { *anderswo = true; }, {QDir::rootPath() + QStringLiteral("proc/self")},
+        5000ms);
+    EXPECT_TRUE(proc.beendet) << proc.laufwerke.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(*anderswo) << "ein Blick auf /proc wurde nach dem auf die Wurzel aufgegeben";
+
+    riegel->Gib();
+    const auto bis = std::chrono::steady_clock::now() + 10s;
+    while (!FuehreKurzAbseitsAus([] {}, {verknuepfung}, 5000ms).beendet &&
+           std::chrono::steady_clock::now() < bis)
+        std::this_thread::sleep_for(5ms);
+}
+
 // Without a Wartestelle the work runs on the calling thread, as ever.
 TEST(Abseits, OhneWartestelleLaeuftDieArbeitHier) {
     const std::thread::id hier = std::this_thread::get_id();

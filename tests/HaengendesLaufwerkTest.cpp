@@ -413,6 +413,42 @@ TEST_F(HaengendesLaufwerk, StartWartetNichtAufDasArbeitsverzeichnis) {
     EXPECT_EQ(bericht[QStringLiteral("dir2")], wurzel);
 }
 
+// The working directory on the drive that does not answer was deleted there, and the shell
+// still names it in PWD: the window is built and shown long before the deadline as well.
+TEST_F(HaengendesLaufwerk, StartWartetNichtAufEinGeloeschtesArbeitsverzeichnis) {
+    ASSERT_NO_FATAL_FAILURE(HaengeEin());
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    const QString weg = netz + QStringLiteral("/weg");
+    ASSERT_TRUE(QDir().mkpath(weg));
+    const Bericht bericht = AlsBericht(ImKindMitFrist(
+        [&] {
+            Bericht b;
+            if (!QDir::setCurrent(weg) || ::rmdir(Pfadbytes(weg).constData()) != 0 ||
+                ::setenv("PWD", Pfadbytes(weg).constData(), 1) != 0 || !fuse.Anhalten())
+                return AlsText(b);
+            int argc = 1;
+            char name[] = "konvertierung";
+            char* argv[] = {name, nullptr};
+            QApplication anwendung(argc, argv);
+            AufzeichnendeMeldungen meldungen;
+            ZaehlendesEnde ende;
+            PosixDateisystem dateien;
+            QElapsedTimer uhr;
+            uhr.start();
+            Hauptmaske f(Laufzeitdienste{meldungen, ende, dateien, SystemLaufwerke,
+                                         std::chrono::milliseconds(0),
+                                         std::chrono::milliseconds(Frist)});
+            b[QStringLiteral("gebautNach")] = QString::number(uhr.elapsed());
+            return AlsText(b);
+        },
+        30000));
+    if (fuse.Angehalten())
+        fuse.Fortsetzen();
+    ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf das Laufwerk";
+    EXPECT_LT(bericht[QStringLiteral("gebautNach")].toInt(), Frist / 2);
+}
+
 // Ende while a listing hangs ends the program at once, with status 0, long before the
 // deadline; closing the window does the same.
 TEST_F(HaengendesLaufwerk, EndeBeendetSofort) {

@@ -94,4 +94,55 @@ TEST_F(Sofortende, TrenntVerbindungenWaehrendEinFadenAmLaufwerkHaengt) {
     EXPECT_EQ(Lies(Pfad(QStringLiteral("unten/offen"))), QByteArray("x"));
 }
 
+// A program started with its standard descriptors closed (by a launcher, say) finds its
+// connection to the display server at descriptor 0: the end at once cuts it there too, while
+// a thread hangs on a drive.
+TEST_F(Sofortende, TrenntVerbindungAnEinemStandardDeskriptor) {
+    KONV_NUR_ALS_ROOT("FUSE einhängen");
+    Einhaengung fuse;
+    const QString netz = Pfad(QStringLiteral("netz"));
+    KONV_EINHAENGEN(fuse.FuseHaltBei(Pfad(QStringLiteral("unten")), netz, "fsync"), fuse);
+    const QByteArray datei = Pfadbytes(netz + QStringLiteral("/offen"));
+    int verbindung[2];
+    int rohr[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, verbindung), 0);
+    ASSERT_EQ(::pipe(rohr), 0);
+    std::fflush(nullptr);
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        ::close(verbindung[0]);
+        ::close(rohr[0]);
+        if (::dup2(verbindung[1], 0) != 0 || ::dup2(rohr[1], 41) != 41)
+            ::_exit(2);
+        ::close(verbindung[1]);
+        ::close(rohr[1]);
+        const int fd = ::open(datei.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (fd < 0 || ::write(fd, "x", 1) != 1)
+            ::_exit(2);
+        std::thread([fd] { ::fsync(fd); }).detach();
+        char weiter = 0;
+        if (::read(0, &weiter, 1) != 1) // the drive hangs now
+            ::_exit(2);
+        BeendeSofort(0);
+    }
+    ::close(verbindung[1]);
+    ::close(rohr[1]);
+    ASSERT_GT(kind, 0);
+    QElapsedTimer uhr;
+    uhr.start();
+    bool angehalten = false;
+    while (!(angehalten = fuse.Angehalten()) && uhr.elapsed() < 10000)
+        ::usleep(20000);
+    EXPECT_TRUE(angehalten) << "das Laufwerk hielt nicht beim fsync";
+    EXPECT_EQ(::write(verbindung[0], "", 1), 1);
+    const bool zu = angehalten && BeideZu(verbindung[0], rohr[0], 5000);
+    fuse.Fortsetzen();
+    int status = -1;
+    ::waitpid(kind, &status, 0);
+    ::close(verbindung[0]);
+    ::close(rohr[0]);
+    EXPECT_TRUE(zu) << "die Verbindung an Deskriptor 0 blieb offen, solange das Laufwerk hing";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
 } // namespace
