@@ -108,8 +108,9 @@ TEST(Abseits, KurzerBlickWartetHoechstensEinmalProLaufwerk) {
 }
 
 // A glance given up on a path whose text lies on the root directory (a symbolic link there
-// into a drive that does not answer) holds up glances at the root directory only: a glance at
-// another drive, which lies below the root by its text but is a drive of its own, runs.
+// into a drive that does not answer) holds up glances at that path only, which it names: a
+// glance at another drive, which lies below the root by its text but is a drive of its own,
+// runs.
 TEST(Abseits, KurzerBlickAufDieWurzelSperrtAndereLaufwerkeNicht) {
     const Pruefstelle stelle(100ms);
     auto riegel = std::make_shared<Stillstand>();
@@ -117,12 +118,11 @@ TEST(Abseits, KurzerBlickAufDieWurzelSperrtAndereLaufwerkeNicht) {
     const Abseitsausgang haengt =
         FuehreKurzAbseitsAus([riegel] { riegel->Warte(); }, {verknuepfung}, 20ms);
     EXPECT_FALSE(haengt.beendet);
-    EXPECT_EQ(haengt.laufwerke, QStringList{QDir::rootPath()});
+    EXPECT_EQ(haengt.laufwerke, QStringList{verknuepfung});
 
     auto anderswo = std::make_shared<bool>(false);
     const Abseitsausgang proc = FuehreKurzAbseitsAus(
-        [anderswo] { *anderswo = true; }, {QDir::rootPath() + QStringLiteral("proc/self")},
-        5000ms);
+        [anderswo] { *anderswo = true; }, {QDir::rootPath() + QStringLiteral("proc/self")}, 5000ms);
     EXPECT_TRUE(proc.beendet) << proc.laufwerke.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(*anderswo) << "ein Blick auf /proc wurde nach dem auf die Wurzel aufgegeben";
 

@@ -119,6 +119,7 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     const Startort start = FindeStartortSofort();
     startmeldung_ = Startmeldung(start);
     startAusstehend_ = start.ausstehend;
+    startArbeit_ = start.arbeit;
     setObjectName(QStringLiteral("Hauptmaske"));
     ZeigeAlsRahmen(metaObject()->className());
     setAcceptDrops(true);
@@ -257,8 +258,10 @@ bool Hauptmaske::eventFilter(QObject* objekt, QEvent* ereignis) {
 
 void Hauptmaske::FindeStart() {
     // Waited for as any reading is, the window painting and Ende taking input meanwhile.
-    const Startort start = FindeStartort();
+    const Startort start = FindeStartort(startArbeit_);
     if (start.verzeichnis != Dir1->path()) {
+        // Keys typed at the lists in the root directory meant that directory.
+        warteschleife_->VerwirfVorgemerktes();
         const Lesegang lesegang;
         if (Dir1->setPath(start.verzeichnis)) { // Dir1_Change
             Drive1->zeigeLaufwerkVon(Dir1->path());

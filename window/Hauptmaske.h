@@ -102,6 +102,7 @@ private:
     Ansage* ansage_;
     QString startmeldung_;         // shown once the window is shown, if not empty
     bool startAusstehend_ = false; // the working directory is looked at once it is shown
+    QString startArbeit_;          // the working directory as known at the start
     // What the drag under way carries: a route file, or a directory (empty if not).
     struct {
         QString datei;

@@ -49,6 +49,8 @@ public:
     // The conversion waited for was cancelled ("Abbrechen"): for the moment it is given to
     // end, Ende and closing the window end the program at once, as they do in other waits.
     void LaufAbgebrochen() { abgebrochen_ = laeufe_ > 0; }
+    // Drops the input held back so far: the window changed under it (its lists moved).
+    void VerwirfVorgemerktes() { vorgemerkt_.clear(); }
     ~Warteschleife() override;
     Warteschleife(const Warteschleife&) = delete;
     Warteschleife& operator=(const Warteschleife&) = delete;

@@ -128,10 +128,14 @@ Abseits(std::function<void()> arbeit, const QStringList& orte,
     QStringList laufwerke;
     if (art == Liegengelassen::Blick) {
         // A glance names its drives by the text of its paths, at once: finding where links
-        // lead would wait on the drives again.
+        // lead would wait on the drives again. A path that its text puts on the root
+        // directory's drive names only itself: through a link it may lead anywhere, and the
+        // root holds every other drive.
         for (const QString& ort : orte) {
-            if (const QString laufwerk = PfadText(LaufwerkNachText(PfadBytes(ort)));
-                !laufwerke.contains(laufwerk))
+            QString laufwerk = PfadText(LaufwerkNachText(PfadBytes(ort)));
+            if (laufwerk == QStringLiteral("/"))
+                laufwerk = ort;
+            if (!laufwerke.contains(laufwerk))
                 laufwerke.append(laufwerk);
         }
         if (!auftrag->LasseZurueck(art, laufwerke))

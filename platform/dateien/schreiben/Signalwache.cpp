@@ -1,14 +1,18 @@
 // Signal handlers that remove the temporary file of an output being written.
 #include "Signalwache.h"
 
+#include "Verbindungen.h"
+
 #include <algorithm>
 #include <atomic>
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <iterator>
 #include <mutex>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -39,31 +43,55 @@ struct sigaction vorherXfsz;
 std::mutex sperre;
 int nutzer = 0; // Beginne without Beende yet
 
-// While a file is rewritten in place, bit 0 is set and a signal that comes meanwhile is noted
-// in the bits above it. One word, changed by compare and exchange only: a signal is either
-// noted before BeendeAnOrt takes the word, or finds the bit clear and ends the program itself.
+// While a file is rewritten in place, bit 0 is set and the first signal that comes meanwhile is
+// noted in the bits above it (later ones add nothing: the program ends by the first). One
+// word, changed by compare and exchange only: a signal is either noted before BeendeAnOrt
+// takes the word, or finds the bit clear and ends the program itself.
 constexpr unsigned AnOrt = 1;
 std::atomic<unsigned> zustand{0};
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free &&
               std::atomic<unsigned>::is_always_lock_free);
 
-// Removes the temporary file and gives `signal` back to the action it had before.
+// Removes the temporary file and gives `signal` back to the action it had before. A signal
+// that ends the program (its action before was the default) first takes the program's
+// connections out, so that its window leaves the screen whatever waits on a drive. The file
+// is removed by a child of its own, waited for a second at most: on a drive that does not
+// answer, the removal waits for the drive, and the program ends meanwhile.
 void Raeume(int signal) {
-    lesend.fetch_add(1);
-    if (const int slot = gemerkt.load(); slot >= 0)
-        ::unlinkat(ziele[slot].verzeichnis, ziele[slot].name, 0);
-    lesend.fetch_sub(1);
-    if (!installiert.load(std::memory_order_acquire))
-        return;
+    const bool installiertJetzt = installiert.load(std::memory_order_acquire);
+    std::size_t welches = std::size(Signale);
     for (std::size_t i = 0; i < std::size(Signale); ++i) {
         if (Signale[i] == signal)
-            ::sigaction(signal, &vorher[i], nullptr);
+            welches = i;
     }
+    if (installiertJetzt && welches < std::size(Signale) && vorher[welches].sa_handler == SIG_DFL)
+        TrenneVerbindungen();
+    lesend.fetch_add(1);
+    if (const int slot = gemerkt.load(); slot >= 0) {
+        const pid_t kind = ::_Fork();
+        if (kind == 0) {
+            ::unlinkat(ziele[slot].verzeichnis, ziele[slot].name, 0);
+            ::_exit(0);
+        }
+        if (kind < 0)
+            ::unlinkat(ziele[slot].verzeichnis, ziele[slot].name, 0);
+        // A drive that answers has the file gone before the program ends; one that does not
+        // is given a second.
+        for (int mal = 0; kind > 0 && mal < 100 && ::waitpid(kind, nullptr, WNOHANG) == 0; ++mal) {
+            const timespec pause{0, 10'000'000};
+            ::nanosleep(&pause, nullptr);
+        }
+    }
+    lesend.fetch_sub(1);
+    if (installiertJetzt && welches < std::size(Signale))
+        ::sigaction(signal, &vorher[welches], nullptr);
 }
 
 void Handler(int signal) {
     unsigned jetzt = zustand.load(std::memory_order_acquire);
     while ((jetzt & AnOrt) != 0) {
+        if ((jetzt >> 1) != 0)
+            return; // one noted already: BeendeAnOrt raises that
         if (zustand.compare_exchange_weak(jetzt, jetzt | (static_cast<unsigned>(signal) << 1),
                                           std::memory_order_acq_rel))
             return; // BeendeAnOrt raises it

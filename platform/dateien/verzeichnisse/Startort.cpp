@@ -30,13 +30,20 @@ QString Umgebungspfad(const char* name) {
 
 namespace {
 
-Startort Finde(bool sofort) {
+Startort Finde(bool sofort, const QString& bekannt) {
     Startort ort;
     ort.arbeit = Arbeitsverzeichnis();
     if (ort.arbeit.isEmpty()) {
-        // The working directory was deleted: the shell's name for it is all there is.
+        // The working directory was deleted: the shell's name for it is all there is. Where
+        // the lists go instead is looked for once the window is shown: the directories above
+        // it may lie on a drive that does not answer.
+        ort.arbeit = bekannt.isEmpty() ? Umgebungspfad("PWD") : bekannt;
+        if (sofort) {
+            ort.verzeichnis = QDir::rootPath();
+            ort.ausstehend = true;
+            return ort;
+        }
         ort.ursache = Ursache::System(ENOENT);
-        ort.arbeit = Umgebungspfad("PWD");
         if (!ort.arbeit.startsWith(QLatin1Char('/')))
             ort.arbeit.clear();
     } else {
@@ -66,10 +73,10 @@ Startort Finde(bool sofort) {
 
 } // namespace
 
-Startort FindeStartort() {
-    return Finde(false);
+Startort FindeStartort(const QString& bekannt) {
+    return Finde(false, bekannt);
 }
 
 Startort FindeStartortSofort() {
-    return Finde(true);
+    return Finde(true, {});
 }

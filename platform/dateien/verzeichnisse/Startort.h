@@ -15,7 +15,8 @@ struct Startort {
     // start in the root directory until FindeStartort() has found where they belong.
     bool ausstehend = false;
 };
-Startort FindeStartort();
+// `bekannt`: the working directory as FindeStartortSofort knew it, for one deleted since.
+Startort FindeStartort(const QString& bekannt = {});
 // FindeStartort as far as the working directory answers at once (a glance, without waiting for
 // its drive); else `ausstehend`.
 Startort FindeStartortSofort();
