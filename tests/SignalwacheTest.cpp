@@ -55,7 +55,7 @@ TEST_F(Signalwache, ZweiSignaleWaehrendDesUeberschreibensAmOrtEndenAlsEinesVonIh
 }
 
 // SIGTERM while the temporary file of the output lies on a drive that does not answer: the
-// program ends at once, though the file cannot be removed then.
+// program ends at once, though the file cannot be removed then; it goes once the drive answers.
 TEST_F(Signalwache, SigtermEndetAuchWennDasLaufwerkDerTemporaerenDateiNichtAntwortet) {
     KONV_NUR_ALS_ROOT("FUSE einhängen");
     Einhaengung fuse;
@@ -93,6 +93,13 @@ TEST_F(Signalwache, SigtermEndetAuchWennDasLaufwerkDerTemporaerenDateiNichtAntwo
     }
     ASSERT_NE(status, -1) << "SIGTERM beendete das Programm nicht, solange das Laufwerk hing";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    // Once the drive answers again, the temporary file goes.
+    const QString temporaer = Pfad(QStringLiteral("unten/.aus.rte.tmp"));
+    QElapsedTimer uhr;
+    uhr.start();
+    while (QFile::exists(temporaer) && uhr.elapsed() < 10000)
+        ::usleep(20000);
+    EXPECT_FALSE(QFile::exists(temporaer)) << "die temporäre Datei blieb";
 }
 
 } // namespace
