@@ -139,7 +139,7 @@ protected:
         const int verzeichnis =
             ::open(Pfadbytes(tmp.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         ASSERT_GE(verzeichnis, 0);
-        RaeumeAuf(verzeichnis);
+        RaeumeAuf(Geliehen(verzeichnis));
         ::close(verzeichnis);
     }
 

@@ -258,7 +258,7 @@ TEST_F(WartenderLauf, TemporaereDateiBleibtFuerAndereLaeufeJung) {
         }
         const int verzeichnis = ::open(Pfadbytes(unten).constData(), O_RDONLY | O_DIRECTORY);
         EXPECT_GE(verzeichnis, 0);
-        RaeumeAuf(verzeichnis);
+        RaeumeAuf(Geliehen(verzeichnis));
         ::close(verzeichnis);
         EXPECT_EQ(::stat(datei.constData(), &st), 0) << "ein anderer Lauf entfernte sie";
         return true;

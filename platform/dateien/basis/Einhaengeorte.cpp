@@ -97,7 +97,7 @@ std::vector<Einhaengeort> EinhaengeorteDiesesProzesses() {
     QByteArray text;
     char puffer[16384];
     for (;;) {
-        const ssize_t n = LiesTeil(fd.Nummer(), puffer, sizeof puffer);
+        const ssize_t n = LiesTeil(fd, puffer, sizeof puffer);
         if (n < 0)
             return {};
         if (n == 0)
@@ -125,8 +125,8 @@ bool LiegtUnter(const QByteArray& pfad, const QByteArray& punkt) {
            (pfad.startsWith(punkt) && pfad.size() > punkt.size() && pfad[punkt.size()] == '/');
 }
 
-QByteArray KernelPfad(int fd) {
-    const QByteArray verweis = "/proc/self/fd/" + QByteArray::number(fd);
+QByteArray KernelPfad(Geliehen fd) {
+    const QByteArray verweis = "/proc/self/fd/" + QByteArray::number(fd.Nummer());
     QByteArray pfad(PATH_MAX, '\0');
     const ssize_t n =
         ::readlink(verweis.constData(), pfad.data(), static_cast<size_t>(pfad.size()));
@@ -136,8 +136,9 @@ QByteArray KernelPfad(int fd) {
     return pfad.startsWith('/') ? pfad : QByteArray();
 }
 
-const Einhaengeort* EinhaengungVon(int fd, dev_t geraet, const QByteArray& pfad,
+const Einhaengeort* EinhaengungVon(Geliehen datei, dev_t geraet, const QByteArray& pfad,
                                    const std::vector<Einhaengeort>& orte) {
+    const int fd = datei.Nummer();
     struct statx sx {};
     if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_DONT_SYNC, STATX_MNT_ID, &sx) == 0 &&
         (sx.stx_mask & STATX_MNT_ID) != 0) {

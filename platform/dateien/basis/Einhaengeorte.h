@@ -1,6 +1,8 @@
 // The mounts this process sees, as /proc/self/mountinfo lists them.
 #pragma once
 
+#include "Deskriptor.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 
@@ -39,10 +41,10 @@ std::vector<Einhaengeort> EinhaengeorteDiesesProzesses();
 bool LiegtUnter(const QByteArray& pfad, const QByteArray& punkt);
 
 // The path from this process' root by which the kernel names the open file `fd`, or empty.
-QByteArray KernelPfad(int fd);
+QByteArray KernelPfad(Geliehen fd);
 
 // The mount of `orte` that the open file `fd` is on, of the device `geraet`, at the kernel's
 // path `pfad` (KernelPfad): by the mount's number, else the deepest mount of that device above
 // the path; null if none is found.
-const Einhaengeort* EinhaengungVon(int fd, dev_t geraet, const QByteArray& pfad,
+const Einhaengeort* EinhaengungVon(Geliehen fd, dev_t geraet, const QByteArray& pfad,
                                    const std::vector<Einhaengeort>& orte);

@@ -21,12 +21,12 @@ Deskriptor Oeffne(int verzeichnis, const char* name, int flags, mode_t modus) {
         Unterbrechungsfrei([&] { return ::openat(verzeichnis, name, flags | O_CLOEXEC, modus); }));
 }
 
-Deskriptor Dupliziere(int fd) {
-    return Deskriptor(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+Deskriptor Dupliziere(Geliehen fd) {
+    return Deskriptor(::fcntl(fd.Nummer(), F_DUPFD_CLOEXEC, 0));
 }
 
-ssize_t LiesTeil(int fd, char* ziel, std::size_t max) {
-    return Unterbrechungsfrei([&] { return ::read(fd, ziel, max); });
+ssize_t LiesTeil(Geliehen fd, char* ziel, std::size_t max) {
+    return Unterbrechungsfrei([&] { return ::read(fd.Nummer(), ziel, max); });
 }
 
 Ursache SchreibeAlles(Geliehen fd, const char* daten, std::size_t laenge, off_t ab,

@@ -36,10 +36,10 @@ Ursache NachDemSchliessen(const std::function<Ursache()>& aufruf);
 Deskriptor Oeffne(int verzeichnis, const char* name, int flags, mode_t modus = 0);
 
 // A second descriptor of the same open file, closed on exec. Empty on failure, errno set.
-Deskriptor Dupliziere(int fd);
+Deskriptor Dupliziere(Geliehen fd);
 
 // Reads up to `max` bytes. Returns the number read, 0 at the end, or -1 with errno set.
-ssize_t LiesTeil(int fd, char* ziel, std::size_t max);
+ssize_t LiesTeil(Geliehen fd, char* ziel, std::size_t max);
 
 // Writes all `laenge` bytes at the file position (`ab` < 0) or from offset `ab` on; what
 // failed, if anything. `geschrieben`, if given, counts the bytes that reached the file.

@@ -192,9 +192,9 @@ QByteArray LokalesVerzeichnis(const Netzfreigabe& freigabe) {
     return freigabe.verzeichnis.isEmpty() ? heim : heim + '/' + freigabe.verzeichnis;
 }
 
-bool RechteBeimServer(int fd) {
+bool RechteBeimServer(Geliehen fd) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0)
+    if (::fstat(fd.Nummer(), &st) != 0)
         return false;
     const std::vector<Einhaengeort> orte = EinhaengeorteDiesesProzesses();
     const QByteArray pfad = KernelPfad(fd);

@@ -2,6 +2,7 @@
 // where below the share it lies, and whether the server is this machine.
 #pragma once
 
+#include "Deskriptor.h"
 #include "Einhaengeorte.h"
 
 #include <QByteArray>
@@ -47,4 +48,4 @@ QByteArray LokalesVerzeichnis(const Netzfreigabe& freigabe);
 // file, and that can rewrite a file in place (SMB through smbnetfs): a new file there gets what
 // the server gives every new file, and only a file that stays keeps its own. Through GVfs, which
 // writes every file anew on the server, even a file rewritten in place would not.
-bool RechteBeimServer(int fd);
+bool RechteBeimServer(Geliehen fd);

@@ -123,8 +123,8 @@ bool GleicheBytes(int eingabe, int ausgabe, off_t groesse, std::atomic<std::uint
 // the file. Empty elsewhere.
 Deskriptor AufDieserMaschine(int fd, const struct stat& st) {
     const std::vector<Einhaengeort> orte = EinhaengeorteDiesesProzesses();
-    const QByteArray pfad = KernelPfad(fd);
-    const Einhaengeort* e = EinhaengungVon(fd, st.st_dev, pfad, orte);
+    const QByteArray pfad = KernelPfad(Geliehen(fd));
+    const Einhaengeort* e = EinhaengungVon(Geliehen(fd), st.st_dev, pfad, orte);
     if (e == nullptr || pfad.isEmpty())
         return {};
     const Netzfreigabe freigabe = FreigabeUnter(*e, pfad);

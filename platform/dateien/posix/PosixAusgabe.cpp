@@ -175,16 +175,16 @@ Dateifehler PosixAusgabe::Uebernehmen(const Dateikennung& ersetzbar) {
     // A file put there since the walk must pass the owner rule as the one the walk found.
     if (!GehoertAllen(fremde_, alt.st_uid))
         return Fehlschlag(Schritt::Folgen, FremdeVerknuepfung, name_);
-    if (const Ursache ursache = DarfErsetzen(verzeichnis_.Nummer(), name_.constData(), alt))
+    if (const Ursache ursache = DarfErsetzen(verzeichnis_, name_.constData(), alt))
         return Fehlschlag(Schritt::Pruefen, ursache, name_);
 
     Ersetzungsbefund befund;
     befund.namen = alt.st_nlink;
-    befund.rechteBeimServer = rechteBeimServer_ = RechteBeimServer(verzeichnis_.Nummer());
+    befund.rechteBeimServer = rechteBeimServer_ = RechteBeimServer(verzeichnis_);
     if (WaehleErsetzungsweg(befund).weg == Ersetzungsweg::Umbenennen)
         befund.besitzer = GibBesitzer(fd_, alt.st_uid, alt.st_gid).Systemnummer();
     if (WaehleErsetzungsweg(befund).weg == Ersetzungsweg::Umbenennen)
-        befund.attribute = KopiereAttribute(verzeichnis_.Nummer(), name_, fd_.Nummer());
+        befund.attribute = KopiereAttribute(verzeichnis_, name_, fd_);
     const Ersetzungswahl wahl = WaehleErsetzungsweg(befund);
     switch (wahl.weg) {
     case Ersetzungsweg::Umbenennen:
@@ -350,14 +350,14 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
     // The copy beside the target goes without a security attribute this process may not give.
     // On a share whose server keeps the file's rights the client can give the copy none of
     // them (and smbnetfs loses its connection when asked to list them).
-    if (const Ursache ursache = rechteBeimServer_ ? Ursache()
-                                                  : KopiereAttribute(verzeichnis_.Nummer(), name_,
-                                                                     fd_.Nummer(), gruppe, &acl);
+    if (const Ursache ursache = rechteBeimServer_
+                                    ? Ursache()
+                                    : KopiereAttribute(verzeichnis_, name_, fd_, gruppe, &acl);
         ursache && ursache != NichtUebertragbar)
         return Fehlschlag(Schritt::Eigenschaften, ursache, Eigenname());
     // Without the owner or the group, no one gets more from the copy than from the old file.
     const mode_t modus = ModusDerKopie(alt.st_mode & 07777, besitzer, gruppe, acl,
-                                       Gruppenrechte(verzeichnis_.Nummer(), name_, alt));
+                                       Gruppenrechte(verzeichnis_, name_, alt));
     if (const Ursache fehler = SetzeModus(fd_, modus))
         return Fehlschlag(Schritt::Eigenschaften, fehler, Eigenname());
     if (Unterbrechungsfrei([&] { return ::fsync(fd_.Nummer()); }) != 0)

@@ -41,8 +41,7 @@ Fund PosixDateisystem::Pruefe(const QString& pfad) {
     if (!S_ISREG(ort.stand.st_mode))
         return anderes(KeineGewoehnlicheDatei);
     // Write protection, by permissions, ACL or a read-only file system, is respected.
-    if (const Ursache ursache =
-            DarfErsetzen(ort.verzeichnis.Nummer(), ort.name.constData(), ort.stand))
+    if (const Ursache ursache = DarfErsetzen(ort.verzeichnis, ort.name.constData(), ort.stand))
         return anderes(ursache);
     return {Fund::Art::Datei, {}, Kennung(ort.stand)};
 }
@@ -110,7 +109,7 @@ Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
     Deskriptor verzeichnis = Verzeichnis(ort);
     if (!verzeichnis.Offen())
         return fehlschlag(Schritt::Oeffnen, Ursache::Errno(), ort.verzeichnisPfad);
-    RaeumeAuf(verzeichnis.Nummer());
+    RaeumeAuf(verzeichnis);
 
     // Where no file stands, the output gets what any new file there gets: 0666 less the umask,
     // or the directory's default ACL. A replaced file's successor gets the old one's later.

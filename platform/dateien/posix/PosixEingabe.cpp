@@ -7,7 +7,7 @@
 #include "Systemaufrufe.h"
 
 Eingabe::Gelesen PosixEingabe::Lies(char* ziel, std::size_t max) {
-    const ssize_t n = LiesTeil(fd_.Nummer(), ziel, max);
+    const ssize_t n = LiesTeil(fd_, ziel, max);
     if (n < 0)
         return {0, Fehlschlag(Schritt::Lesen, errno, pfad_)};
     return {static_cast<std::size_t>(n), {}};

@@ -98,8 +98,10 @@ Ursache GibBesitzer(Geliehen fd, uid_t uid, gid_t gid) {
     return Ursache::Errno();
 }
 
-Ursache KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool gruppe,
+Ursache KopiereAttribute(Geliehen ort, const QByteArray& quelle, Geliehen datei, bool gruppe,
                          bool* acl) {
+    const int verzeichnis = ort.Nummer();
+    const int fd = datei.Nummer();
     if (acl != nullptr)
         *acl = false;
     const Deskriptor o = Oeffne(verzeichnis, quelle.constData(), O_PATH | O_NOFOLLOW);
@@ -143,7 +145,8 @@ Ursache KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool
     return unuebertragbar ? NichtUebertragbar : Ursache();
 }
 
-mode_t Gruppenrechte(int verzeichnis, const QByteArray& name, const struct stat& alt) {
+mode_t Gruppenrechte(Geliehen ort, const QByteArray& name, const struct stat& alt) {
+    const int verzeichnis = ort.Nummer();
     const mode_t nachModus = (alt.st_mode >> 3) & 7;
     const Deskriptor o = Oeffne(verzeichnis, name.constData(), O_PATH | O_NOFOLLOW);
     struct stat offen {};

@@ -24,13 +24,13 @@ Ursache GibBesitzer(Geliehen fd, uid_t uid, gid_t gid);
 // rights in the copied ACL. `acl`, if given, tells whether an ACL was set. Attributes the file
 // system cannot hold are left out. Returns no Ursache, NichtUebertragbar if a security
 // attribute was refused and left out (all others are copied), or an errno value.
-Ursache KopiereAttribute(int verzeichnis, const QByteArray& quelle, int fd, bool gruppe = true,
-                         bool* acl = nullptr);
+Ursache KopiereAttribute(Geliehen verzeichnis, const QByteArray& quelle, Geliehen fd,
+                         bool gruppe = true, bool* acl = nullptr);
 
 // What the owning group of the file `name` in `verzeichnis`, which must still be the file of
 // the stat result `alt`, may do: its ACL entry within the ACL's mask, or else its permission
 // bits (as the three low bits); nothing if the name shows another file by now.
-mode_t Gruppenrechte(int verzeichnis, const QByteArray& name, const struct stat& alt);
+mode_t Gruppenrechte(Geliehen verzeichnis, const QByteArray& name, const struct stat& alt);
 
 // The mode of a copy that could not be given all of the old file's owner and group, from the
 // old file's mode `alt`: no class of users gets more than those now in it got on the old file.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Dateifehler.h"
+#include "Deskriptor.h"
 
 #include <sys/stat.h>
 
@@ -9,4 +10,4 @@
 // replaced by this process; Schreibgeschuetzt if its mode grants writing to no one (for every
 // user, root too); else the reason why this user may not write it (permissions, ACL, a
 // read-only file system).
-Ursache DarfErsetzen(int verzeichnis, const char* name, const struct stat& stand);
+Ursache DarfErsetzen(Geliehen verzeichnis, const char* name, const struct stat& stand);

@@ -149,8 +149,9 @@ bool IstTemporaername(std::string_view name) {
     return Pruefung(zufall) == pruefung;
 }
 
-void RaeumeAuf(int verzeichnis) {
-    const Verzeichnisstrom liste = AlsVerzeichnisstrom(Dupliziere(verzeichnis));
+void RaeumeAuf(Geliehen ort) {
+    const int verzeichnis = ort.Nummer();
+    const Verzeichnisstrom liste = AlsVerzeichnisstrom(Dupliziere(ort));
     if (!liste)
         return;
     ::rewinddir(liste.get());

@@ -3,6 +3,8 @@
 // Room schreiben (writing and replacing): uses basis and namen.
 #pragma once
 
+#include "Deskriptor.h"
+
 #include <QByteArray>
 
 #include <chrono>
@@ -33,4 +35,4 @@ inline constexpr std::chrono::seconds Lebenszeichen{10};
 // Temporaername that is a regular file of one name, owned by the user this process runs as,
 // locked by no one, and not changed for the Schonfrist. Before a file goes, its name is looked
 // at once more, so that only the very file that was checked is removed.
-void RaeumeAuf(int verzeichnis);
+void RaeumeAuf(Geliehen verzeichnis);
