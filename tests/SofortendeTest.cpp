@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -36,6 +37,27 @@ bool BeideZu(int verbindung, int rohr, qint64 ms) {
         }
     }
     return offen == 0;
+}
+
+// The parent's side of a case: waits until the drive hangs in the child's fsync, tells the child
+// to end at once, and waits up to `ms` for `verbindung` and `rohr` to show it gone; then lets the
+// drive answer and collects the child. Whether both were closed meanwhile, and its status.
+std::pair<bool, int> EndeBeiHaengendemLaufwerk(Einhaengung& fuse, pid_t kind, int verbindung,
+                                               int rohr, qint64 ms) {
+    QElapsedTimer uhr;
+    uhr.start();
+    bool angehalten = false;
+    while (!(angehalten = fuse.Angehalten()) && uhr.elapsed() < 10000)
+        ::usleep(20000);
+    EXPECT_TRUE(angehalten) << "das Laufwerk hielt nicht beim fsync";
+    EXPECT_EQ(::write(verbindung, "", 1), 1);
+    const bool zu = angehalten && BeideZu(verbindung, rohr, ms);
+    fuse.Fortsetzen();
+    int status = -1;
+    ::waitpid(kind, &status, 0);
+    ::close(verbindung);
+    ::close(rohr);
+    return {zu, status};
 }
 
 // A child writes a file on a FUSE drive at descriptor 3 and asks for its fsync on a thread of
@@ -76,19 +98,7 @@ TEST_F(Sofortende, TrenntVerbindungenWaehrendEinFadenAmLaufwerkHaengt) {
     ::close(verbindung[1]);
     ::close(rohr[1]);
     ASSERT_GT(kind, 0);
-    QElapsedTimer uhr;
-    uhr.start();
-    bool angehalten = false;
-    while (!(angehalten = fuse.Angehalten()) && uhr.elapsed() < 10000)
-        ::usleep(20000);
-    EXPECT_TRUE(angehalten) << "das Laufwerk hielt nicht beim fsync";
-    EXPECT_EQ(::write(verbindung[0], "", 1), 1);
-    const bool zu = angehalten && BeideZu(verbindung[0], rohr[0], 10000);
-    fuse.Fortsetzen();
-    int status = -1;
-    ::waitpid(kind, &status, 0);
-    ::close(verbindung[0]);
-    ::close(rohr[0]);
+    const auto [zu, status] = EndeBeiHaengendemLaufwerk(fuse, kind, verbindung[0], rohr[0], 10000);
     EXPECT_TRUE(zu) << "Verbindung oder Rohr blieben offen, solange das Laufwerk hing";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(Lies(Pfad(QStringLiteral("unten/offen"))), QByteArray("x"));
@@ -128,19 +138,7 @@ TEST_F(Sofortende, TrenntVerbindungAnEinemStandardDeskriptor) {
     ::close(verbindung[1]);
     ::close(rohr[1]);
     ASSERT_GT(kind, 0);
-    QElapsedTimer uhr;
-    uhr.start();
-    bool angehalten = false;
-    while (!(angehalten = fuse.Angehalten()) && uhr.elapsed() < 10000)
-        ::usleep(20000);
-    EXPECT_TRUE(angehalten) << "das Laufwerk hielt nicht beim fsync";
-    EXPECT_EQ(::write(verbindung[0], "", 1), 1);
-    const bool zu = angehalten && BeideZu(verbindung[0], rohr[0], 5000);
-    fuse.Fortsetzen();
-    int status = -1;
-    ::waitpid(kind, &status, 0);
-    ::close(verbindung[0]);
-    ::close(rohr[0]);
+    const auto [zu, status] = EndeBeiHaengendemLaufwerk(fuse, kind, verbindung[0], rohr[0], 5000);
     EXPECT_TRUE(zu) << "die Verbindung an Deskriptor 0 blieb offen, solange das Laufwerk hing";
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
