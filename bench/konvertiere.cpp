@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const Konvertierungsergebnis ergebnis = KonvertiereDatei(
-        dateien, eingabe, ausgabe, nullptr, [](const Dateikennung&) { return true; });
+        dateien, eingabe, ausgabe, nullptr, [](const Frage&) { return true; });
     if (ergebnis.art != Konvertierungsergebnis::Art::Fertig) {
         std::fprintf(stderr, "%s\n", qPrintable(Fehlermeldung(ergebnis, eingabe, ausgabe)));
         return 1;

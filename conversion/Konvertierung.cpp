@@ -127,19 +127,33 @@ Konvertierungsergebnis Uebernimm(Konvertierungsergebnis ergebnis, const Eingabe&
     // A file stands at the output: the one the caller was asked about, or one that another
     // program put there meanwhile, perhaps only after the question. The file just allowed
     // found there again was not replaced: the run ends instead of asking about it for ever.
+    // A file whose old content no trash takes is replaced only after a second question, once.
     std::optional<Dateikennung> erlaubt;
-    while (fehler.schritt == Schritt::Pruefen && fehler.ursache.Ist(EEXIST)) {
+    std::optional<Dateikennung> verloren;
+    const auto frage = [&](const Frage& was) {
+        aus.Wartet(true);
+        const bool ja = ersetzen && ersetzen(was);
+        aus.Wartet(false);
+        return ja;
+    };
+    for (;;) {
         const Dateikennung dort = aus.Vorgefunden();
-        if (erlaubt == dort) {
-            fehler = Fehlschlag(Schritt::Benennen, NichtErsetzbar, fehler.pfad);
+        if (fehler.schritt == Schritt::Pruefen && fehler.ursache.Ist(EEXIST)) {
+            if (erlaubt == dort) {
+                fehler = Fehlschlag(Schritt::Benennen, NichtErsetzbar, fehler.pfad);
+                break;
+            }
+            erlaubt = dort;
+            if (!frage({Frage::Art::Ersetzen, dort, {}}))
+                return Ergebnis(Art::Abgebrochen);
+        } else if (fehler.schritt == Schritt::Papierkorb && verloren != dort) {
+            verloren = dort;
+            if (!frage({Frage::Art::OhnePapierkorb, dort, fehler}))
+                return Ergebnis(Art::Abgebrochen);
+            aus.OhnePapierkorb(dort);
+        } else {
             break;
         }
-        erlaubt = dort;
-        aus.Wartet(true);
-        const bool ja = ersetzen && ersetzen(dort);
-        aus.Wartet(false);
-        if (!ja)
-            return Ergebnis(Art::Abgebrochen);
         fehler = aus.Uebernehmen(dort);
     }
     if (fehler.ursache.Ist(ECANCELED))
@@ -152,6 +166,7 @@ Konvertierungsergebnis Uebernimm(Konvertierungsergebnis ergebnis, const Eingabe&
         ergebnis.kopie = aus.Kopie();
         ergebnis.ziel = aus.Ziel();
     }
+    ergebnis.papierkorb = aus.Papierkorbort();
     return ergebnis;
 }
 } // namespace

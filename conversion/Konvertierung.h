@@ -28,6 +28,7 @@ struct Konvertierungsergebnis {
     QString kopie; // AusgabeFehler: where a complete copy of the new content was kept, if any
     Ausgabe::Zielstand ziel = Ausgabe::Zielstand::Unveraendert; // AusgabeFehler: the old file
     QString fruehereKopie; // a copy an earlier, ended run left beside the output, if any
+    QString papierkorb;    // where the old content of a file replaced or rewritten lies, if any
 };
 
 // Shows the progress of a conversion and tells whether the user cancelled it.
@@ -52,9 +53,19 @@ bool IstLeer(std::string_view zeile);
 Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
                                   Fortschrittsanzeige* anzeige = nullptr, std::uint64_t gesamt = 0);
 
-// Asked when a file stands at the output once the conversion is complete, with which file it
-// is: true if it may be replaced.
-using Rueckfrage = std::function<bool(const Dateikennung& dort)>;
+// What a run asks once the conversion is complete and a file stands at the output.
+struct Frage {
+    enum class Art {
+        Ersetzen,       // may the file be replaced (its old content goes to the trash)?
+        OhnePapierkorb, // no trash takes its old content: may it be replaced for good?
+    };
+    Art art = Art::Ersetzen;
+    Dateikennung dort; // which file it is
+    Dateifehler grund; // OhnePapierkorb: why no trash takes it
+};
+
+// Asked what Frage says: true if the file may be replaced.
+using Rueckfrage = std::function<bool(const Frage& frage)>;
 
 // Converts the file `eingabe` into the file `ausgabe`. The output replaces an existing file
 // only when the whole conversion succeeded and `ersetzen` allowed it (no Rueckfrage: never),

@@ -31,7 +31,7 @@ struct Kanal {
     std::mutex sperre;
     std::condition_variable beantwortet;
     bool frageOffen = false;
-    Dateikennung frage;
+    Frage frage;
     std::optional<bool> antwort;
     bool verlassen = false; // the caller has stopped waiting: no answer comes
     std::optional<Konvertierungsergebnis> ergebnis;
@@ -105,6 +105,8 @@ public:
     QString Kopie() const override { return ausgabe_->Kopie(); }
     Zielstand Ziel() const override { return ausgabe_->Ziel(); }
     QString FruehereKopie() const override { return ausgabe_->FruehereKopie(); }
+    void OhnePapierkorb(const Dateikennung& datei) override { ausgabe_->OhnePapierkorb(datei); }
+    QString Papierkorbort() const override { return ausgabe_->Papierkorbort(); }
 
 private:
     std::unique_ptr<Ausgabe> ausgabe_;
@@ -178,7 +180,7 @@ Fadenausgang KonvertiereAbseits(Dateisystem& dateien, const QString& eingabe,
         Fernanzeige fern(kanal);
         Rueckfrage frage;
         if (mitFrage) {
-            frage = [kanal](const Dateikennung& dort) {
+            frage = [kanal](const Frage& dort) {
                 std::unique_lock sperre(kanal->sperre);
                 if (kanal->verlassen)
                     return false;
@@ -211,7 +213,7 @@ Fadenausgang KonvertiereAbseits(Dateisystem& dateien, const QString& eingabe,
         {
             std::unique_lock sperre(kanal->sperre);
             if (kanal->frageOffen && !kanal->antwort) {
-                const Dateikennung dort = kanal->frage;
+                const Frage dort = kanal->frage;
                 sperre.unlock();
                 const bool ja = ersetzen(dort);
                 sperre.lock();

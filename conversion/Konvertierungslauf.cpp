@@ -96,15 +96,23 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
     // The answer was about the file that stood at the output then. One that another program
     // put there during the conversion, even after "Ja", is replaced only after the same
     // question about it.
-    const Rueckfrage frage = [&](const Dateikennung& dort) {
+    // Where no trash takes the old content, "Ja" must be said once more, knowing that it is
+    // lost; "Nein" is the default.
+    const Rueckfrage frage = [&](const Frage& was) {
         ausgabeDa = true;
-        if (dort == gefragt && dort != Dateikennung{})
+        if (was.art == Frage::Art::OhnePapierkorb) {
+            if (anzeige != nullptr)
+                anzeige->Schliesse();
+            return meldungen.MsgBox(OhnePapierkorbFrage(ausgabe, was.grund), StilJaNeinVorgabeNein,
+                                    Texte::TitelPapierkorb) == AntwortJa;
+        }
+        if (was.dort == gefragt && was.dort != Dateikennung{})
             return true;
         if (anzeige != nullptr)
             anzeige->Schliesse();
         if (meldungen.MsgBox(Texte::Existiert, StilJaNein, Texte::TitelExistiert) == AntwortNein)
             return false;
-        gefragt = dort;
+        gefragt = was.dort;
         return true;
     };
     const auto stockt = [&](const QString& laufwerk) {

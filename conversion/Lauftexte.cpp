@@ -63,8 +63,13 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
                                       "vollständige Konvertierung liegt in %3.");
                 break;
             }
-            return text.arg(Zitat(ausgabe), Fehlertext(ergebnis.fehler.ursache),
+            text = text.arg(Zitat(ausgabe), Fehlertext(ergebnis.fehler.ursache),
                             Zitat(ergebnis.kopie));
+            // The old content, where it went to the trash before the rewrite began.
+            if (ergebnis.ziel != Ausgabe::Zielstand::Unveraendert && !ergebnis.papierkorb.isEmpty())
+                text += QStringLiteral(" Ihr bisheriger Inhalt liegt im Papierkorb: %1.")
+                            .arg(Zitat(ergebnis.papierkorb));
+            return text;
         }
         return QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
             .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehler.ursache), NichtsGeaendert);
@@ -99,6 +104,13 @@ QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QStri
                "Konvertierung, und %1 kann unvollständig sein.\n\nBitte prüfen Sie %1; %2 wird von "
                "der Konvertierung weder verwendet noch gelöscht.")
         .arg(Zitat(ausgabe), Zitat(kopie));
+}
+
+QString OhnePapierkorbFrage(const QString& ausgabe, const Dateifehler& grund) {
+    return QStringLiteral("Der bisherige Inhalt der Ausgabedatei %1 kann nicht in den Papierkorb "
+                          "gelegt werden:\n%2\n\nWenn Sie sie trotzdem überschreiben, ist er "
+                          "verloren. Überschreiben?")
+        .arg(Zitat(ausgabe), Fehlertext(grund.ursache));
 }
 
 QString Pruefmeldung(const Fund& fund, const QString& ausgabe) {

@@ -16,6 +16,7 @@ inline const QString Existiert = QStringLiteral("Ausgabedatei existiert bereits.
 inline const QString TitelEnde = QStringLiteral("Ende Konvertierung");
 inline const QString Beendet = QStringLiteral("Konvertierung beendet");
 inline const QString TitelHinweis = QStringLiteral("Hinweis");
+inline const QString TitelPapierkorb = QStringLiteral("Papierkorb");
 inline const QString KeineEingabe =
     QStringLiteral("Es ist keine Eingabedatei gewählt.\n\nBitte wählen Sie die Eingabedatei mit "
                    "einem Doppelklick in der Dateiliste aus.");
@@ -39,6 +40,9 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
 // no file it could have been the copy of.
 QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QString& ausgabe,
                              bool ausgabeDa);
+
+// The question before a file at the output is replaced whose old content no trash takes.
+QString OhnePapierkorbFrage(const QString& ausgabe, const Dateifehler& grund);
 
 // The text shown when the output path holds something that cannot be replaced, or cannot be
 // examined.

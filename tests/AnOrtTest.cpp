@@ -103,21 +103,22 @@ TEST_F(AnOrt, MeldungSagtWasDieDateiIst) {
         bool unveraendert;
     };
     // fdatasync: the first call flushes the copy, the second the rewritten file; the copy back
-    // goes by 1 MiB at a time.
+    // goes by 1 MiB at a time, after three calls that copied the old content into the trash.
     const Fall faelle[] = {
         {"fallocate", 1,
          "Die Ausgabedatei „%1“ konnte nicht überschrieben werden:\nEin-/Ausgabefehler\n\nSie "
          "ist unverändert. Die vollständige Konvertierung liegt in „%2“.",
          true},
-        {"copy_file_range", 2,
+        {"copy_file_range", 5,
          "Die Ausgabedatei „%1“ konnte nicht vollständig überschrieben werden:\n"
          "Ein-/Ausgabefehler\n\nSie ist unvollständig. Die vollständige Konvertierung liegt in "
-         "„%2“.",
+         "„%2“. Ihr bisheriger Inhalt liegt im Papierkorb: „%3“.",
          false},
         {"fdatasync", 2,
          "Die Ausgabedatei „%1“ wurde überschrieben, ließ sich aber nicht sicher auf den "
          "Datenträger schreiben:\nEin-/Ausgabefehler\n\nWas von ihr auf dem Datenträger steht, "
-         "ist ungewiss. Die vollständige Konvertierung liegt in „%2“.",
+         "ist ungewiss. Die vollständige Konvertierung liegt in „%2“. Ihr bisheriger Inhalt liegt "
+         "im Papierkorb: „%3“.",
          false},
     };
     for (const Fall& fall : faelle) {
@@ -126,9 +127,17 @@ TEST_F(AnOrt, MeldungSagtWasDieDateiIst) {
         ASSERT_TRUE(QDir().mkpath(verzeichnis));
         const QString aus = ZweiNamen(verzeichnis, QStringLiteral("aus.rte"), alt);
         const QString kopie = aus + QStringLiteral(".neu");
+        const QString daten = verzeichnis + QStringLiteral("/daten");
+        ASSERT_EQ(::setenv("XDG_DATA_HOME", Pfadbytes(daten).constData(), 1), 0);
         eingriff::MitFehler(fall.aufruf, EIO, fall.ab, [&] { StarteMitJa(aus); });
+        ::unsetenv("XDG_DATA_HOME");
         ASSERT_EQ(meldungen.meldungen.size(), 2u);
-        EXPECT_EQ(meldungen.meldungen[1].prompt, QString::fromUtf8(fall.text).arg(aus, kopie));
+        const QString imKorb = daten + QStringLiteral("/Trash/files/aus.rte");
+        EXPECT_EQ(meldungen.meldungen[1].prompt,
+                  QString::fromUtf8(fall.text).arg(aus, kopie, imKorb));
+        if (!fall.unveraendert) {
+            EXPECT_TRUE(Lies(imKorb) == alt) << "der alte Inhalt fehlt im Papierkorb";
+        }
         EXPECT_TRUE(Lies(kopie) == Erwartet()) << "keine vollständige Kopie";
         if (fall.unveraendert) {
             EXPECT_TRUE(Lies(aus) == alt) << "die alte Datei ist verändert";
@@ -323,7 +332,7 @@ TEST(AnOrtUnterFuse, EingabeStattDerAusgabeWirdNichtUeberschrieben) {
         PosixDateisystem dateien;
         const Konvertierungsergebnis ergebnis =
             KonvertiereDatei(dateien, pfad("unten/ein.rte"), pfad("oben/aus.rte"), nullptr,
-                             [](const Dateikennung&) { return true; });
+                             [](const Frage&) { return true; });
         ASSERT_TRUE(getauscht) << "der Tausch fand nicht statt";
         EXPECT_EQ(ergebnis.art, Konvertierungsergebnis::Art::AusgabeFehler);
         EXPECT_TRUE(ergebnis.fehler.ursache.Ist(EEXIST));

@@ -98,6 +98,12 @@ inline QStringList Eintraege(const QString& verzeichnis) {
                    QDir::Name);
 }
 
+// The trash that a replace makes at the top of a drive for the user `uid` (TOP/.Trash-UID),
+// which a listing of that top directory shows.
+inline QString Korbname(uid_t uid = ::geteuid()) {
+    return QStringLiteral(".Trash-%1").arg(uid);
+}
+
 // A route file of at least `mindestens` bytes.
 inline QByteArray Routendatei(qsizetype mindestens) {
     QByteArray daten;
@@ -178,7 +184,16 @@ inline void AlsNutzer(const std::function<void()>& fall) {
             std::fprintf(stderr, "kein Wechsel zum Nutzer %u: %s\n", Niemand, std::strerror(errno));
             ::_exit(2);
         }
+        // A home of the user's own, with a trash for what the case replaces.
+        char heim[] = "/tmp/konv-nutzer-XXXXXX";
+        if (::mkdtemp(heim) == nullptr) {
+            std::fprintf(stderr, "kein Heimverzeichnis: %s\n", std::strerror(errno));
+            ::_exit(2);
+        }
+        ::setenv("HOME", heim, 1);
+        ::setenv("XDG_DATA_HOME", (std::string(heim) + "/.local/share").c_str(), 1);
         fall();
+        QDir(QString::fromUtf8(heim)).removeRecursively();
         ::_exit(testing::Test::HasFailure() ? 1 : 0);
     }
     int status = 0;
@@ -298,8 +313,8 @@ inline int StoereMittenImSchreiben(const QString& ein, const QString& aus, int s
             anzeige.beiBericht = bericht;
             anzeige.waehrend = halt;
             PosixDateisystem echt;
-            const Konvertierungsergebnis e = KonvertiereDatei(
-                echt, ein, aus, &anzeige, [](const Dateikennung&) { return true; });
+            const Konvertierungsergebnis e =
+                KonvertiereDatei(echt, ein, aus, &anzeige, [](const Frage&) { return true; });
             return e.art == Konvertierungsergebnis::Art::Fertig ? 0 : 1;
         },
         signal);

@@ -40,7 +40,7 @@ public:
 
     int MsgBox(const QString& prompt, int stil, const QString& titel) override {
         meldungen.push_back({prompt, stil, titel});
-        if (stil != StilJaNein)
+        if (stil != StilJaNein && stil != StilJaNeinVorgabeNein)
             return AntwortOK;
         if (beiFrage)
             std::exchange(beiFrage, {})();

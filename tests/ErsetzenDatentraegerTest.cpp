@@ -36,7 +36,7 @@ TEST_F(Ersetzen, OhneUnbenannteDateien) {
     EXPECT_EQ(Stand(alt).st_mode & 07777, 0640u);
     EXPECT_EQ(Attribut(alt, "user.notiz"), "Tour 7");
     EXPECT_EQ(Eintraege(verzeichnis),
-              QStringList({QStringLiteral("alt.rte"), QStringLiteral("neu.rte"),
+              QStringList({Korbname(), QStringLiteral("alt.rte"), QStringLiteral("neu.rte"),
                            QStringLiteral("zweiter.rte")}));
 }
 
@@ -56,7 +56,9 @@ TEST_F(Ersetzen, VollerDatentraegerLaesstDieAmOrtZuSchreibendeDateiUnveraendert)
         KONV_EINHAENGEN(klein.Tmpfs(verzeichnis, groesse.constData()), klein);
         const QString aus = verzeichnis + QStringLiteral("/aus.rte");
         SchreibeDatei(aus, altInhalt);
-        QStringList namen = {QStringLiteral("aus.rte"), QStringLiteral("aus.rte.neu")};
+        // The old content goes to the home trash: the drive has no room for it.
+        QStringList namen = {Korbname(fremd ? Niemand : ::geteuid()), QStringLiteral("aus.rte"),
+                             QStringLiteral("aus.rte.neu")};
         if (fremd) {
             ASSERT_EQ(::chmod(Pfadbytes(aus).constData(), 0666), 0);
             if (::geteuid() == 0) {

@@ -42,7 +42,10 @@ TEST_F(Ersetzen, SignaleLassenNichtsZurueck) {
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 0);
         EXPECT_EQ(Lies(aus), Erwartet());
-        EXPECT_EQ(Eintraege(verzeichnis), QStringList({QStringLiteral("aus.rte")}));
+        // The old content went to the trash of the drive: the home trash, or the FUSE mount's.
+        EXPECT_EQ(Eintraege(verzeichnis), verzeichnis == Pfad(QStringLiteral("fuse"))
+                                              ? QStringList({Korbname(), QStringLiteral("aus.rte")})
+                                              : QStringList({QStringLiteral("aus.rte")}));
     }
 }
 
@@ -76,8 +79,8 @@ TEST_F(Ersetzen, ResteGetoeteterLaeufeRaeumtDerNaechsteLaufWeg) {
     Starte(aus);
     ErwarteBeendet();
     EXPECT_EQ(Lies(aus), Erwartet());
-    EXPECT_EQ(Eintraege(verzeichnis), QStringList({QStringLiteral(".aus.rte.Ab12Cd"), lebendName,
-                                                   QStringLiteral("aus.rte")}));
+    EXPECT_EQ(Eintraege(verzeichnis), QStringList({Korbname(), QStringLiteral(".aus.rte.Ab12Cd"),
+                                                   lebendName, QStringLiteral("aus.rte")}));
     ::close(sperre);
 }
 

@@ -196,9 +196,10 @@ TEST_F(Ersetzen, FremdeDateiZwischenZweiVersuchenBleibt) {
         const char* was;
         bool zweiNamen;     // the target is rewritten in place (else renamed over)
         bool ohneTmpfile;   // the output is written to a hidden file from the start
-        const char* aufruf; // its first call is refused with EBUSY
-        int nach;           // the foreign file comes right after this call of it returned
-        QString wohin;      // where the foreign file is put
+        const char* aufruf; // its ab-th call is refused with EBUSY
+        int ab;
+        int nach;      // the foreign file comes right after this call of it returned
+        QString wohin; // where the foreign file is put
         std::deque<int> antworten;
         QByteArray ziel;   // what the target holds at the end; empty: the conversion
         QStringList namen; // the directory's entries at the end
@@ -208,6 +209,7 @@ TEST_F(Ersetzen, FremdeDateiZwischenZweiVersuchenBleibt) {
          true,
          false,
          "unlinkat",
+         1,
          1,
          kopie,
          {AntwortJa},
@@ -219,6 +221,7 @@ TEST_F(Ersetzen, FremdeDateiZwischenZweiVersuchenBleibt) {
          false,
          "renameat",
          1,
+         1,
          aus,
          {AntwortJa, AntwortNein},
          "von einem anderen Programm",
@@ -227,7 +230,8 @@ TEST_F(Ersetzen, FremdeDateiZwischenZweiVersuchenBleibt) {
          true,
          true,
          "renameat2",
-         2,
+         2, // the first names the old content's copy in the trash
+         3,
          kopie,
          {AntwortJa},
          "alter Inhalt",
@@ -250,7 +254,7 @@ TEST_F(Ersetzen, FremdeDateiZwischenZweiVersuchenBleibt) {
         {
             const eingriff::Ende ende;
             const eingriff::OhneHalt ohneDanach;
-            eingriff::Setze(fall.aufruf, EBUSY, 1, true);
+            eingriff::Setze(fall.aufruf, EBUSY, fall.ab, true);
             if (fall.ohneTmpfile)
                 eingriff::Auch("O_TMPFILE", EOPNOTSUPP);
             eingriff::Danach(fall.aufruf, fall.nach, [&] { legeHin(fall.wohin); });

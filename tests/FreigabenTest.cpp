@@ -228,6 +228,7 @@ TEST_P(Freigaben, GetoetetBeiJedemSchrittDesErsetzens) {
         int bei;
         bool neu; // the output holds the new content
         Rest rest;
+        bool danach = false; // halted once that call has returned, not before it
     };
     // smbnetfs rewrites a file in place, so that the server keeps its rights; the others rename.
     const bool anOrt = GetParam() == Freigabeart::Smbnetfs;
@@ -240,7 +241,7 @@ TEST_P(Freigaben, GetoetetBeiJedemSchrittDesErsetzens) {
         schritte.push_back({"vor dem Sichern am Ort", "fdatasync", 2, true, Rest::Kopie});
         schritte.push_back({"vor dem Entfernen der Kopie", "unlinkat", 1, true, Rest::Kopie});
     } else {
-        schritte.push_back({"nach dem Umbenennen", "fsync", 2, true, Rest::Nichts});
+        schritte.push_back({"nach dem Umbenennen", "renameat", 1, true, Rest::Nichts, true});
     }
     const QString ein = Auf(QStringLiteral("ein.rte"));
     const QByteArray route = Routendatei(3 << 20);
@@ -258,10 +259,13 @@ TEST_P(Freigaben, GetoetetBeiJedemSchrittDesErsetzens) {
                 ? StoereMittenImSchreiben(ein, aus, SIGKILL)
                 : StoereKind(
                       [&](const std::function<void()>& halt) {
-                          eingriff::Halte(schritt.aufruf, schritt.bei, halt);
+                          if (schritt.danach)
+                              eingriff::Danach(schritt.aufruf, schritt.bei, halt);
+                          else
+                              eingriff::Halte(schritt.aufruf, schritt.bei, halt);
                           PosixDateisystem echt;
                           const Konvertierungsergebnis e = KonvertiereDatei(
-                              echt, ein, aus, nullptr, [](const Dateikennung&) { return true; });
+                              echt, ein, aus, nullptr, [](const Frage&) { return true; });
                           return e.art == Konvertierungsergebnis::Art::Fertig ? 0 : 1;
                       },
                       SIGKILL);

@@ -182,6 +182,18 @@ int openat(int verzeichnis, const char* name, int flags, ...) {
         return -1;
     return static_cast<int>(::syscall(SYS_openat, verzeichnis, name, flags, modus));
 }
+int linkat(int vonVerzeichnis, const char* von, int nachVerzeichnis, const char* nach,
+           int flags) noexcept {
+    return eingriff::Scheitert("linkat")
+               ? -1
+               : static_cast<int>(
+                     ::syscall(SYS_linkat, vonVerzeichnis, von, nachVerzeichnis, nach, flags));
+}
+int mkdirat(int verzeichnis, const char* name, mode_t modus) noexcept {
+    return eingriff::Scheitert("mkdirat")
+               ? -1
+               : static_cast<int>(::syscall(SYS_mkdirat, verzeichnis, name, modus));
+}
 int fsync(int fd) {
     return eingriff::Scheitert("fsync") ? -1 : static_cast<int>(::syscall(SYS_fsync, fd));
 }
@@ -201,7 +213,8 @@ ssize_t copy_file_range(int von, loff_t* vonPos, int nach, loff_t* nachPos, size
 }
 
 // Runs a conversion into `aus`, which must be rewritten in place, in a child; when the copy
-// back into `aus` has begun (its second copy_file_range), calls `dort` in the child, sends it
+// back into `aus` has begun (its second copy_file_range, after those that copied the old
+// content into the trash, 1 MiB each and one more at the end), calls `dort` in the child, sends it
 // `signal` (none if 0) and lets it go on. With `andererFaden`, the signal is taken by another
 // thread of the child, as in a program with threads. Returns how the child ended: killed, or
 // its exit code 0 for a complete conversion.
@@ -226,14 +239,15 @@ inline int StoereBeimZurueckkopieren(const QString& ein, const QString& aus, int
                     ::sigaddset(&signale, s);
                 ::pthread_sigmask(SIG_BLOCK, &signale, nullptr);
             }
-            eingriff::Halte("copy_file_range", 2, [&] {
+            const auto alt = static_cast<int>((Stand(aus).st_size + (1 << 20) - 1) >> 20);
+            eingriff::Halte("copy_file_range", alt + 1 + 2, [&] {
                 if (dort)
                     dort();
                 halt();
             });
             PosixDateisystem echt;
             const Konvertierungsergebnis e =
-                KonvertiereDatei(echt, ein, aus, nullptr, [](const Dateikennung&) { return true; });
+                KonvertiereDatei(echt, ein, aus, nullptr, [](const Frage&) { return true; });
             return e.art == Konvertierungsergebnis::Art::Fertig ? 0 : 1;
         },
         signal);

@@ -32,6 +32,10 @@ struct Datentraeger {
     const char* name;
     Art art;
     bool umlaute; // names with characters beyond ASCII
+    // A replaced file's old content goes to a trash at the stick's top where one can be private
+    // to the user. exfat-fuse mounted without options shows every directory open to everyone:
+    // the old content goes to the home trash.
+    bool eigenerKorb = false;
 };
 
 void PrintTo(const Datentraeger& datentraeger, std::ostream* os) {
@@ -113,8 +117,10 @@ TEST_P(Wechseldatentraeger, NeueAusgabeUndErsetzenNachJa) {
     Starte(alt);
     ErwarteBeendet();
     EXPECT_EQ(Lies(alt), Erwartet());
-    EXPECT_EQ(Eintraege(verzeichnis),
-              QStringList({QStringLiteral("alt.rte"), QStringLiteral("neu.rte")}));
+    QStringList namen = {QStringLiteral("alt.rte"), QStringLiteral("neu.rte")};
+    if (GetParam().eigenerKorb)
+        namen.prepend(Korbname());
+    EXPECT_EQ(Eintraege(verzeichnis), namen);
 }
 
 // A name the file system takes, the program writes, however long: the hidden temporary name
@@ -185,7 +191,10 @@ TEST_P(Wechseldatentraeger, RestEinesGetoetetenLaufsGehtBeimNaechstenLauf) {
     Starte(aus);
     ErwarteBeendet();
     EXPECT_EQ(Lies(aus), Erwartet());
-    EXPECT_EQ(Eintraege(verzeichnis), QStringList({jung[0], QStringLiteral("aus.rte")}));
+    QStringList namen = {jung[0], QStringLiteral("aus.rte")};
+    if (GetParam().eigenerKorb)
+        namen.prepend(Korbname());
+    EXPECT_EQ(Eintraege(verzeichnis), namen);
 }
 
 // One file under two names that FUSE gives different numbers: another spelling of its name
@@ -215,9 +224,9 @@ TEST_P(Wechseldatentraeger, EineDateiUnterZweiNamenIstIdentisch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sticks, Wechseldatentraeger,
-                         testing::Values(Datentraeger{"fusefat", Art::Fat, false},
-                                         Datentraeger{"exfat-fuse", Art::Exfat, true},
-                                         Datentraeger{"bindfs", Art::Bindfs, true}),
+                         testing::Values(Datentraeger{"fusefat", Art::Fat, false, true},
+                                         Datentraeger{"exfat-fuse", Art::Exfat, true, false},
+                                         Datentraeger{"bindfs", Art::Bindfs, true, true}),
                          Name);
 
 // A run that waits at the question before replacing keeps its temporary file alive: its time
@@ -237,7 +246,7 @@ TEST_F(WartenderLauf, TemporaereDateiBleibtFuerAndereLaeufeJung) {
     const QString aus = Pfad(QStringLiteral("oben/aus.rte"));
     SchreibeDatei(aus, "alter Inhalt");
     bool gefragt = false;
-    const auto frage = [&](const Dateikennung&) {
+    const auto frage = [&](const Frage&) {
         gefragt = true;
         const QStringList temporaer = Eintraege(unten).filter(QStringLiteral(".konvertierung-"));
         EXPECT_EQ(temporaer.size(), 1);
@@ -268,7 +277,7 @@ TEST_F(WartenderLauf, TemporaereDateiBleibtFuerAndereLaeufeJung) {
     EXPECT_TRUE(gefragt);
     EXPECT_EQ(ergebnis.art, Konvertierungsergebnis::Art::Fertig);
     EXPECT_EQ(Lies(aus), Erwartet());
-    EXPECT_EQ(Eintraege(unten), QStringList{QStringLiteral("aus.rte")});
+    EXPECT_EQ(Eintraege(unten), (QStringList{Korbname(), QStringLiteral("aus.rte")}));
 }
 
 // A stick mounted for every user (allow_other, as an fstab line mounts it), written by a user
@@ -307,13 +316,15 @@ TEST_P(StickFuerAlle, NutzerSchreibtUndErsetzt) {
             EXPECT_EQ(Lies(pfad), Erwartet());
         }
     });
-    EXPECT_EQ(Eintraege(verzeichnis),
-              QStringList({QStringLiteral("alt.rte"), QStringLiteral("tour.rte")}));
+    QStringList namen = {QStringLiteral("alt.rte"), QStringLiteral("tour.rte")};
+    if (GetParam().eigenerKorb)
+        namen.prepend(Korbname(::geteuid() == 0 ? Niemand : ::geteuid()));
+    EXPECT_EQ(Eintraege(verzeichnis), namen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sticks, StickFuerAlle,
-                         testing::Values(Datentraeger{"fusefat", Art::Fat, false},
-                                         Datentraeger{"exfat-fuse", Art::Exfat, true}),
+                         testing::Values(Datentraeger{"fusefat", Art::Fat, false, true},
+                                         Datentraeger{"exfat-fuse", Art::Exfat, true, true}),
                          Name);
 
 } // namespace

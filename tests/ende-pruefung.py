@@ -102,9 +102,16 @@ def ende_bei(aufruf):
         erlaubt = [b"alt"] + ([open(umgewandelt, "rb").read()] if aufruf == "rename" else [])
         pruefe(inhalt in erlaubt, f"{aufruf}: die Ausgabe ist ganz ({inhalt[:20]!r})")
         # The program ended before it could remove its temporary file: it may stay, hidden.
-        daneben = [n for n in os.listdir(quelle) if n != "gross.rte"]
+        # Before the rename, the old content went to the drive's trash at its top.
+        korb = f".Trash-{os.geteuid()}"
+        daneben = [n for n in os.listdir(quelle) if n not in ("gross.rte", korb)]
         pruefe(all(re.fullmatch(r"\.gross\.rte\.konvertierung-\w+\.tmp", n) for n in daneben),
                f"{aufruf}: neben der Ausgabe {daneben}")
+        if inhalt != b"alt":
+            dateien = os.path.join(quelle, korb, "files")
+            alte = [open(os.path.join(dateien, n), "rb").read()
+                    for n in (os.listdir(dateien) if os.path.isdir(dateien) else [])]
+            pruefe(b"alt" in alte, f"{aufruf}: der alte Inhalt ist nicht im Papierkorb")
     except Abbruch as abbruch:
         pruefe(False, f"{aufruf}: {abbruch}")
     finally:

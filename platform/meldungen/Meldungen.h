@@ -4,8 +4,9 @@
 #include <QString>
 
 // Styles and answers of the modal message box.
-inline constexpr int StilOK = 0;     // one button "OK"
-inline constexpr int StilJaNein = 4; // "Ja" (default) and "Nein"
+inline constexpr int StilOK = 0;                      // one button "OK"
+inline constexpr int StilJaNein = 4;                  // "Ja" (default) and "Nein"
+inline constexpr int StilJaNeinVorgabeNein = 4 + 256; // "Ja" and "Nein" (default)
 inline constexpr int AntwortOK = 1;
 inline constexpr int AntwortJa = 6;
 inline constexpr int AntwortNein = 7;

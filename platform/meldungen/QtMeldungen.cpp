@@ -45,11 +45,11 @@ std::unique_ptr<QMessageBox> BaueMeldung(const QString& prompt, int stil, const 
     box->setWindowModality(Qt::ApplicationModal);
     box->setTextFormat(Qt::PlainText);
     MachePlatzFuerTitel(*box, titel);
-    if (stil == StilJaNein) {
+    if (stil == StilJaNein || stil == StilJaNeinVorgabeNein) {
         // With access keys, as Qt's own German texts have them: J and N answer without Alt.
         QPushButton* ja = box->addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
         QPushButton* nein = box->addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
-        box->setDefaultButton(ja);
+        box->setDefaultButton(stil == StilJaNein ? ja : nein);
         box->setEscapeButton(nein);
     } else {
         QPushButton* ok = box->addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);

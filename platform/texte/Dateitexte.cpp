@@ -25,6 +25,8 @@ QString Eigenertext(Ursache::Eigen eigen) {
     case Ursache::Eigen::NichtErsetzbar:
         return QStringLiteral("Das Laufwerk lässt die vorhandene Datei nicht ersetzen; "
                               "vielleicht hat ein anderes Programm sie geöffnet");
+    case Ursache::Eigen::Ausgetauscht:
+        return QStringLiteral("An ihrer Stelle steht inzwischen eine andere Datei");
     case Ursache::Eigen::Keine:
         break;
     }

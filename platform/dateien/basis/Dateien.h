@@ -100,6 +100,13 @@ public:
     // A complete copy that an earlier run, ended while it rewrote the target in place, left
     // beside it (found when this output was started), or empty.
     virtual QString FruehereKopie() const { return {}; }
+    // Uebernehmen first puts the old content of a file it replaces into the desktop's trash,
+    // from where file managers restore it. Where no trash takes it, Uebernehmen fails in the
+    // step Papierkorb, and Vorgefunden tells which file that was; once that file is given to
+    // OhnePapierkorb, Uebernehmen replaces it without the trash, and its content is lost.
+    virtual void OhnePapierkorb(const Dateikennung& /*datei*/) {}
+    // After Uebernehmen replaced a file: where its old content lies in the trash, or empty.
+    virtual QString Papierkorbort() const { return {}; }
 };
 
 template <class T> struct Geoeffnet {

@@ -31,6 +31,9 @@ public:
         NichtErsetzbar,
         // The file at the target is the input of the conversion.
         DieEingabe,
+        // The file at a name is another one than the step was for: another program put it
+        // there meanwhile.
+        Ausgetauscht,
     };
 
     constexpr Ursache() = default;
@@ -65,6 +68,7 @@ inline constexpr Ursache NichtUebertragbar{Ursache::Eigen::NichtUebertragbar};
 inline constexpr Ursache AntwortetNicht{Ursache::Eigen::AntwortetNicht};
 inline constexpr Ursache NichtErsetzbar{Ursache::Eigen::NichtErsetzbar};
 inline constexpr Ursache DieEingabe{Ursache::Eigen::DieEingabe};
+inline constexpr Ursache Ausgetauscht{Ursache::Eigen::Ausgetauscht};
 
 // The step of the file layer that failed.
 enum class Schritt : unsigned char {
@@ -79,6 +83,7 @@ enum class Schritt : unsigned char {
     Eigenschaften,  // giving the output the owner, group, mode and attributes of the old file
     Benennen,       // giving the output its name, or the name of the copy beside the target
     Ueberschreiben, // rewriting an existing file in place
+    Papierkorb,     // putting the old content of the file replaced into the trash
 };
 
 // A failure of the file layer; an empty one (no Ursache) is success.

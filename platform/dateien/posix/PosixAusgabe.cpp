@@ -186,15 +186,39 @@ Dateifehler PosixAusgabe::Uebernehmen(const Dateikennung& ersetzbar) {
     if (WaehleErsetzungsweg(befund).weg == Ersetzungsweg::Umbenennen)
         befund.attribute = KopiereAttribute(verzeichnis_, name_, fd_);
     const Ersetzungswahl wahl = WaehleErsetzungsweg(befund);
-    switch (wahl.weg) {
-    case Ersetzungsweg::Umbenennen:
-        return BenenneUeber(alt);
-    case Ersetzungsweg::AnOrt:
-        return SchreibeAnOrt(alt);
-    case Ersetzungsweg::Scheitern:
-        break;
+    if (wahl.weg == Ersetzungsweg::Scheitern)
+        return Fehlschlag(Schritt::Eigenschaften, wahl.grund, Eigenname());
+    return Ersetze(ersetzbar, alt, wahl.weg == Ersetzungsweg::AnOrt);
+}
+
+// Replaces the file `alt` at the target, its old content first put into the trash (unless the
+// user agreed to lose it): by a rename, which leaves the old file in the trash where it has a
+// second name there, or in place, after a copy of the old content went to the trash. Where
+// the file stays as it was, its entry goes from the trash again.
+Dateifehler PosixAusgabe::Ersetze(const Dateikennung& ersetzbar, const struct stat& alt,
+                                  bool anOrt) {
+    if (vorgefunden_ != endgueltig_) {
+        if (!Weiter())
+            return Fehlschlag(Schritt::Benennen, ECANCELED, name_);
+        const Ursache fehler = papierkorb_.Lege(verzeichnis_, name_, alt, anOrt);
+        // Another file at the target meanwhile: looked at, and asked about, afresh.
+        if (fehler == Ausgetauscht && ++ausgetauscht_ < 10)
+            return Uebernehmen(ersetzbar);
+        if (fehler == Ausgetauscht)
+            return Fehlschlag(Schritt::Pruefen, EEXIST, name_);
+        if (fehler)
+            return Fehlschlag(Schritt::Papierkorb, fehler, name_);
     }
-    return Fehlschlag(Schritt::Eigenschaften, wahl.grund, Eigenname());
+    Dateifehler fehler = anOrt ? SchreibeAnOrt(alt) : BenenneUeber(alt);
+    if (fehler && (!anOrt || ziel_ == Zielstand::Unveraendert))
+        papierkorb_.Verwirf(verzeichnis_, name_);
+    else
+        papierkorb_.Behalte();
+    return fehler;
+}
+
+QString PosixAusgabe::Papierkorbort() const {
+    return PfadText(papierkorb_.Ort());
 }
 
 // True if the file at the target, whose lstat is `alt`, is the input (Bewahre); it is opened

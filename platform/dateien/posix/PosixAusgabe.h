@@ -3,6 +3,7 @@
 
 #include "Dateien.h"
 #include "Deskriptor.h"
+#include "Papierkorb.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,11 +44,14 @@ public:
     QString Kopie() const override { return kopie_; }
     Zielstand Ziel() const override { return ziel_; }
     QString FruehereKopie() const override { return fruehereKopie_; }
+    void OhnePapierkorb(const Dateikennung& datei) override { endgueltig_ = datei; }
+    QString Papierkorbort() const override;
 
 private:
     Dateifehler Ansehen(struct stat& alt, bool& frei) const;
     Ursache Platziere(const QByteArray& ziel);
     Ursache Umbenannt(const QByteArray& neu, const std::function<Ursache()>& umbenennen);
+    Dateifehler Ersetze(const Dateikennung& ersetzbar, const struct stat& alt, bool anOrt);
     Dateifehler BenenneUeber(const struct stat& alt);
     Dateifehler SchreibeAnOrt(const struct stat& alt);
     Dateifehler UeberschreibeMitKopie(const struct stat& alt);
@@ -71,6 +75,9 @@ private:
     QString fruehereKopie_;
     Zielstand ziel_ = Zielstand::Unveraendert;
     Dateikennung vorgefunden_;
+    Dateikennung endgueltig_; // the file that may be replaced without the trash
+    Papierkorbeintrag papierkorb_;
+    int ausgetauscht_ = 0; // how often the file at the target changed while it went to the trash
     std::function<bool()> weiter_;
     // While the run waits: renews the temporary file's time every Lebenszeichen.
     std::thread lebenszeichen_;
