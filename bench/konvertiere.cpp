@@ -26,8 +26,8 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "%s\n", qPrintable(Texte::Identisch));
         return 1;
     }
-    const Konvertierungsergebnis ergebnis = KonvertiereDatei(
-        dateien, eingabe, ausgabe, nullptr, [](const Frage&) { return true; });
+    const Konvertierungsergebnis ergebnis =
+        KonvertiereDatei(dateien, eingabe, ausgabe, nullptr, [](const Frage&) { return true; });
     if (ergebnis.art != Konvertierungsergebnis::Art::Fertig) {
         std::fprintf(stderr, "%s\n", qPrintable(Fehlermeldung(ergebnis, eingabe, ausgabe)));
         return 1;
