@@ -27,8 +27,8 @@ struct Konvertierungsergebnis {
     std::uint64_t datensaetze = 0; // records converted
     QString kopie; // AusgabeFehler: where a complete copy of the new content was kept, if any
     Ausgabe::Zielstand ziel = Ausgabe::Zielstand::Unveraendert; // AusgabeFehler: the old file
-    QString fruehereKopie; // a copy an earlier, ended run left beside the output, if any
-    QString papierkorb;    // where the old content of a file replaced or rewritten lies, if any
+    Kopiefund fruehereKopie; // a copy an earlier, ended run left beside the output, if any
+    QString papierkorb;      // where the old content of a file replaced or rewritten lies, if any
 };
 
 // Shows the progress of a conversion and tells whether the user cancelled it.

@@ -104,7 +104,7 @@ public:
     void Wartet(bool wartet) override { ausgabe_->Wartet(wartet); }
     QString Kopie() const override { return ausgabe_->Kopie(); }
     Zielstand Ziel() const override { return ausgabe_->Ziel(); }
-    QString FruehereKopie() const override { return ausgabe_->FruehereKopie(); }
+    Kopiefund FruehereKopie() const override { return ausgabe_->FruehereKopie(); }
     void OhnePapierkorb(const Dateikennung& datei) override { ausgabe_->OhnePapierkorb(datei); }
     QString Papierkorbort() const override { return ausgabe_->Papierkorbort(); }
 

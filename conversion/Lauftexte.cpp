@@ -84,12 +84,15 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
 
 QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QString& ausgabe,
                              bool ausgabeDa) {
-    const QString& kopie = ergebnis.fruehereKopie;
-    if (kopie.isEmpty() || (ergebnis.art != Art::Fertig && !ausgabeDa))
+    const QString& kopie = ergebnis.fruehereKopie.pfad;
+    if (kopie.isEmpty() || !ausgabeDa)
         return {};
-    // The program cannot tell its own copy from a file that only has such a name: it says
-    // what the name is for, not what this file is.
-    if (ergebnis.art == Art::Fertig)
+    // The program cannot be certain that a copy is its own: it says what the name is for, not
+    // what this file is. After a complete run it says so only of a file of the copy's kind; a
+    // failed run names any file of that name, for it may hold what the output now lacks.
+    if (ergebnis.art == Art::Fertig) {
+        if (!ergebnis.fruehereKopie.eigeneArt)
+            return {};
         return QStringLiteral(
                    "Neben der Ausgabedatei %1 lag schon vor dieser Konvertierung %2. Unter diesem "
                    "Namen legt die Konvertierung die vollständige neue Fassung ab, während sie "
@@ -97,6 +100,7 @@ QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QStri
                    "beendet wurde, wird es nicht mehr gebraucht: %1 ist jetzt vollständig neu "
                    "geschrieben.\n\n%2 wurde weder verwendet noch gelöscht.")
             .arg(Zitat(ausgabe), Zitat(kopie));
+    }
     return QStringLiteral(
                "Neben der Ausgabedatei %1 liegt %2. Unter diesem Namen legt die Konvertierung die "
                "vollständige neue Fassung ab, während sie eine Datei an ihrem Ort überschreibt; "

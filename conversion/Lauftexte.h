@@ -36,8 +36,9 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
                       const QString& ausgabe);
 
 // The note on a complete copy that an earlier, ended run left beside the output; empty if
-// there is none, or if the run failed where no output file stood (`ausgabeDa`): then there is
-// no file it could have been the copy of.
+// there is none, or if no output file stood there (`ausgabeDa`): then there is no file it could
+// have been the copy of. After a complete run, empty too if the file is not of the copy's kind
+// (Kopiefund::eigeneArt).
 QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QString& ausgabe,
                              bool ausgabeDa);
 

@@ -166,11 +166,15 @@ TEST_F(AnOrt, OhneReservierungZaehltDerFreiePlatz) {
 }
 
 // A complete copy that an ended run left beside the output is named by the next run into it,
-// after a complete conversion and after a failed one, and stays. Where no output file stood,
-// a failed run has nothing to say of it.
+// after a complete conversion and after a failed one, and stays. After a complete conversion
+// the note is only for a copy that can be one: an output file stood there, and the copy is a
+// file of one name holding a conversion (or nothing, the conversion of an empty input). A run
+// that fails names any file of that name where an output file stood, for it may hold what the
+// output lacks; where no output file stood, a failed run has nothing to say of it.
 TEST_F(AnOrt, FruehereKopieWirdGenanntUndBleibt) {
     const QString aus = tmp.filePath(QStringLiteral("aus.rte"));
     const QString kopie = aus + QStringLiteral(".neu");
+    const QString zweiter = tmp.filePath(QStringLiteral("zweiter Name"));
     const QString ungueltig = tmp.filePath(QStringLiteral("ungültig.rte"));
     SchreibeDatei(ungueltig, "kein|Routeneintrag\r\n");
     const QString fehler =
@@ -179,40 +183,68 @@ TEST_F(AnOrt, FruehereKopieWirdGenanntUndBleibt) {
                        "Kelro5-Routendatei. Es wurde nichts geschrieben; eine vorhandene "
                        "Ausgabedatei ist unverändert.")
             .arg(ungueltig);
+    const QString nachVollstaendiger =
+        QStringLiteral(
+            "Neben der Ausgabedatei „%1“ lag schon vor dieser Konvertierung „%2“. Unter diesem "
+            "Namen legt die Konvertierung die vollständige neue Fassung ab, während sie eine "
+            "Datei an ihrem Ort überschreibt; stammt „%2“ von einem Lauf, der dabei beendet "
+            "wurde, wird es nicht mehr gebraucht: „%1“ ist jetzt vollständig neu "
+            "geschrieben.\n\n„%2“ wurde weder verwendet noch gelöscht.")
+            .arg(aus, kopie);
+    const QString nachGescheiterter =
+        QStringLiteral(
+            "Neben der Ausgabedatei „%1“ liegt „%2“. Unter diesem Namen legt die Konvertierung "
+            "die vollständige neue Fassung ab, während sie eine Datei an ihrem Ort überschreibt; "
+            "stammt „%2“ von einem Lauf, der dabei beendet wurde, ist es dessen vollständige "
+            "Konvertierung, und „%1“ kann unvollständig sein.\n\nBitte prüfen Sie „%1“; „%2“ wird "
+            "von der Konvertierung weder verwendet noch gelöscht.")
+            .arg(aus, kopie);
+    const QByteArray konvertiert = KonvertierteRoute(Routendatei(300));
+    const QByteArray text = "vollständige Konvertierung";
     struct Fall {
         const char* was;
         QString eingabe;
-        QString hinweis; // empty: none
+        QByteArray kopie;
+        bool ausgabeDa;
+        bool zweiterName; // the copy has a second name
+        QString hinweis;  // empty: none
         QString ende;
-        bool ausgabeDa = true;
     };
     const Fall faelle[] = {
-        {"vollständig", ein,
-         QStringLiteral(
-             "Neben der Ausgabedatei „%1“ lag schon vor dieser Konvertierung „%2“. Unter diesem "
-             "Namen legt die Konvertierung die vollständige neue Fassung ab, während sie eine "
-             "Datei an ihrem Ort überschreibt; stammt „%2“ von einem Lauf, der dabei beendet "
-             "wurde, wird es nicht mehr gebraucht: „%1“ ist jetzt vollständig neu "
-             "geschrieben.\n\n„%2“ wurde weder verwendet noch gelöscht.")
-             .arg(aus, kopie),
+        {"vollständig", ein, konvertiert, true, false, nachVollstaendiger, Texte::Beendet},
+        {"vollständig, leere Kopie", ein, "", true, false, nachVollstaendiger, Texte::Beendet},
+        {"vollständig, ohne Ausgabedatei", ein, konvertiert, false, false, {}, Texte::Beendet},
+        {"vollständig, Kopie keine Konvertierung", ein, text, true, false, {}, Texte::Beendet},
+        {"vollständig, Kopie ohne CR LF am Ende",
+         ein,
+         konvertiert.chopped(2) + "\n",
+         true,
+         false,
+         {},
          Texte::Beendet},
-        {"gescheitert", ungueltig,
-         QStringLiteral(
-             "Neben der Ausgabedatei „%1“ liegt „%2“. Unter diesem Namen legt die Konvertierung "
-             "die vollständige neue Fassung ab, während sie eine Datei an ihrem Ort überschreibt; "
-             "stammt „%2“ von einem Lauf, der dabei beendet wurde, ist es dessen vollständige "
-             "Konvertierung, und „%1“ kann unvollständig sein.\n\nBitte prüfen Sie „%1“; „%2“ wird "
-             "von der Konvertierung weder verwendet noch gelöscht.")
-             .arg(aus, kopie),
+        {"vollständig, Kopie zu kurz für einen Datensatz",
+         ein,
+         "[|][0][10]|||\r\n",
+         true,
+         false,
+         {},
+         Texte::Beendet},
+        {"vollständig, Kopie mit zweitem Namen", ein, konvertiert, true, true, {}, Texte::Beendet},
+        {"gescheitert", ungueltig, konvertiert, true, false, nachGescheiterter, fehler},
+        {"gescheitert, Kopie keine Konvertierung", ungueltig, text, true, false, nachGescheiterter,
          fehler},
-        {"gescheitert, ohne Ausgabedatei", ungueltig, QString(), fehler, false},
+        {"gescheitert, ohne Ausgabedatei", ungueltig, konvertiert, false, false, {}, fehler},
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(fall.was);
         QFile::remove(aus);
+        QFile::remove(zweiter);
         if (fall.ausgabeDa)
             SchreibeDatei(aus, "halb überschrieben");
-        SchreibeDatei(kopie, "vollständige Konvertierung");
+        SchreibeDatei(kopie, fall.kopie);
+        if (fall.zweiterName) {
+            ASSERT_EQ(::link(Pfadbytes(kopie).constData(), Pfadbytes(zweiter).constData()), 0);
+        }
         meldungen.meldungen.clear();
         meldungen.antworten = {AntwortJa};
         fenster.eingabe = fall.eingabe;
@@ -231,7 +263,43 @@ TEST_F(AnOrt, FruehereKopieWirdGenanntUndBleibt) {
         if (!fall.hinweis.isEmpty() && meldungen.meldungen.size() == 3u) {
             EXPECT_EQ(meldungen.meldungen[1].titel, QStringLiteral("Hinweis"));
         }
-        EXPECT_EQ(Lies(kopie), "vollständige Konvertierung");
+        EXPECT_EQ(Lies(kopie), fall.kopie);
+    }
+}
+
+// A copy the program leaves belongs to the output's owner or to the user who ran it: one of
+// another user beside the output is no such copy, and a complete run says nothing of it.
+TEST_F(AnOrt, FruehereKopieEinesAnderenNutzersWirdNichtGenannt) {
+    KONV_NUR_ALS_ROOT("Dateien anderer Besitzer");
+    const QString aus = tmp.filePath(QStringLiteral("aus.rte"));
+    const QString kopie = aus + QStringLiteral(".neu");
+    const QByteArray konvertiert = KonvertierteRoute(Routendatei(300));
+    struct Fall {
+        const char* was;
+        uid_t ausgabe; // the owners of the output and the copy
+        uid_t kopie;
+        bool hinweis;
+    };
+    const Fall faelle[] = {
+        {"beide von root", 0, 0, true},
+        {"Kopie vom Besitzer der Ausgabe", Niemand, Niemand, true},
+        {"Kopie von root, der den Lauf macht", Niemand, 0, true},
+        {"Kopie eines anderen Nutzers", 0, Niemand, false},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        SchreibeDatei(aus, "halb überschrieben");
+        SchreibeDatei(kopie, konvertiert);
+        ASSERT_EQ(::chown(Pfadbytes(aus).constData(), fall.ausgabe, 0), 0);
+        ASSERT_EQ(::chown(Pfadbytes(kopie).constData(), fall.kopie, 0), 0);
+        StarteMitJa(aus);
+        ErwarteBeendet();
+        EXPECT_EQ(meldungen.meldungen.size(), fall.hinweis ? 3u : 2u);
+        if (meldungen.meldungen.size() == 3u) {
+            EXPECT_EQ(meldungen.meldungen[1].titel, QStringLiteral("Hinweis"));
+            EXPECT_TRUE(meldungen.meldungen[1].prompt.contains(kopie));
+        }
+        EXPECT_EQ(Lies(kopie), konvertiert);
     }
 }
 

@@ -343,6 +343,60 @@ private slots:
         }
     }
 
+    // Names that draw alike (NFC and NFD, characters without width) are shown as different
+    // rows; each row chooses its own file, and a directory so named opens as itself.
+    void aehnlicheNamenSindVerschiedeneZeilen() {
+        const QByteArray ort = PfadBytes(Pfad(QStringLiteral("aehnlich")));
+        QCOMPARE(::mkdir(ort.constData(), 0755), 0);
+        const QByteArray nfd = "Mu\xCC\x88nchen";
+        QCOMPARE(::mkdir((ort + '/' + nfd).constData(), 0755), 0);
+        QCOMPARE(::mkdir((ort + "/M\xC3\xBCnchen").constData(), 0755), 0);
+        struct Name {
+            QByteArray bytes;
+            const char* zeile; // UTF-8 of the row shown
+        };
+        const Name namen[] = {
+            {nfd + ".rte", "Mu\\u0308nchen.rte"},
+            {"M\xC3\xBCnchen.rte", "München.rte"},
+            {"tour.rte", "tour.rte"},
+            {"tour\xC2\xAD.rte", "tour\\u00AD.rte"},
+            {"tour\xE2\x80\x8B.rte", "tour\\u200B.rte"},
+            {"\xEF\xBB\xBFtour.rte", "\\uFEFFtour.rte"},
+        };
+        for (const Name& name : namen) {
+            const int fd = ::open((ort + '/' + name.bytes).constData(), O_WRONLY | O_CREAT, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::write(fd, name.bytes.constData(), static_cast<size_t>(name.bytes.size())),
+                     static_cast<ssize_t>(name.bytes.size()));
+            ::close(fd);
+        }
+
+        Dateiliste dateien(QDir::currentPath(), QStringLiteral("*.rte"));
+        dateien.resize(300, 400);
+        dateien.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dateien));
+        QVERIFY(dateien.setPath(PfadText(ort)));
+        QStringList erwartet;
+        for (const Name& name : namen)
+            erwartet << QString::fromUtf8(name.zeile);
+        // In the German order, look-alikes stand side by side, in the order of their code units.
+        QCOMPARE(Zeilen(&dateien), erwartet);
+        for (const Name& name : namen) {
+            const QString zeile = QString::fromUtf8(name.zeile);
+            QVERIFY2(Klick(&dateien, zeile), qPrintable(zeile));
+            QCOMPARE(PfadBytes(dateien.fileName()), name.bytes);
+            QCOMPARE(Lies(dateien.path() + QLatin1Char('/') + dateien.fileName()), name.bytes);
+        }
+
+        Verzeichnisliste verzeichnisse(PfadText(ort));
+        verzeichnisse.resize(300, 400);
+        verzeichnisse.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&verzeichnisse));
+        QVERIFY(Eintrag(&verzeichnisse, QStringLiteral("München")) != nullptr);
+        QVERIFY(Doppelklick(&verzeichnisse, QStringLiteral("Mu\\u0308nchen")));
+        QCOMPARE(PfadBytes(verzeichnisse.path()), ort + '/' + nfd);
+    }
+
     void musterPasstWieDieDateiliste() {
         struct Fall {
             const char* muster;

@@ -31,6 +31,17 @@ std::string Hex(const QByteArray& bytes) {
     return bytes.toHex(' ').toStdString();
 }
 
+// What a text draws, roughly: without the characters that have no width, and with marks
+// combined with what they stand on, as fonts combine them (NFC).
+QString Gezeichnet(const QString& text) {
+    QString sichtbar;
+    for (const char32_t c : text.toUcs4()) {
+        if (QChar::category(c) != QChar::Other_Format)
+            sichtbar += QString::fromUcs4(&c, 1);
+    }
+    return sichtbar.normalized(QString::NormalizationForm_C);
+}
+
 } // namespace
 
 TEST(Pfadtext, JedeBytefolgeKommtUnveraendertZurueck) {
@@ -119,6 +130,71 @@ TEST(Pfadtext, JedeBytefolgeKommtUnveraendertZurueck) {
          "routen\\u202Eetr.kcits"},
         {"Richtungsmarken und -isolierungen", "\xE2\x80\x8F\xE2\x81\xA6\xE2\x81\xA9\xD8\x9C",
          u"\x200F\x2066\x2069\x061C", "\\u200F\\u2066\\u2069\\u061C"},
+        // Characters that draw nothing (format characters, and those that fonts leave out)
+        // are written out: "tour\u200B.rte" would look like "tour.rte".
+        {"Leerzeichen ohne Breite (U+200B)",
+         "tour\xE2\x80\x8B"
+         ".rte",
+         u"tour\x200B.rte", "tour\\u200B.rte"},
+        {"weiches Trennzeichen (U+00AD)",
+         "tour\xC2\xAD"
+         ".rte",
+         u"tour\x00AD.rte", "tour\\u00AD.rte"},
+        {"Verbinder und Nichtverbinder (U+200D, U+200C)",
+         "a\xE2\x80\x8D"
+         "b\xE2\x80\x8C"
+         "c",
+         u"a\x200D"
+         u"b\x200C"
+         u"c",
+         "a\\u200Db\\u200Cc"},
+        {"Wortverbinder, unsichtbares Mal, mongolischer Trenner",
+         "\xE2\x81\xA0\xE2\x81\xA2\xE1\xA0\x8E", u"\x2060\x2062\x180E", "\\u2060\\u2062\\u180E"},
+        {"Variantenwähler und Graphemverbinder (U+FE0F, U+034F)",
+         "tour\xEF\xB8\x8F"
+         "x\xCD\x8F",
+         u"tour\xFE0F"
+         u"x\x034F",
+         "tour\\uFE0Fx\\u034F"},
+        {"Füllzeichen des Hangul (U+3164)", "a\xE3\x85\xA4", u"a\x3164", "a\\u3164"},
+        {"Etikettzeichen jenseits der BMP (U+E0041)",
+         "a\xF3\xA0\x81\x81"
+         "b",
+         u"a\xDB40\xDC41"
+         u"b",
+         "a\\U000E0041b"},
+        // A name not in NFC shows the marks that make it so: "München" in NFD would look like
+        // "München" in NFC. Names in NFC show as they are, with marks that have no precomposed
+        // form too.
+        {"Umlaut in NFC", "M\xC3\xBCnchen.rte", u"M\x00FCnchen.rte", "M\xC3\xBCnchen.rte"},
+        {"Umlaut in NFD",
+         "Mu\xCC\x88"
+         "nchen.rte",
+         u"Mu\x0308nchen.rte", "Mu\\u0308nchen.rte"},
+        {"Vietnamesisch in NFC", "Vi\xE1\xBB\x87t Nam.rte", u"Vi\x1EC7t Nam.rte",
+         "Vi\xE1\xBB\x87t Nam.rte"},
+        {"Vietnamesisch in NFD",
+         "Vie\xCC\xA3\xCC\x82"
+         "t",
+         u"Vie\x0323\x0302t", "Vie\\u0323\\u0302t"},
+        {"Zeichen ohne zusammengesetzte Form, in NFC", "g\xCC\x83", u"g\x0303", "g\xCC\x83"},
+        {"Zeichen ohne zusammengesetzte Form, Marken falsch geordnet", "g\xCC\x83\xCC\xA3",
+         u"g\x0303\x0323", "g\\u0303\\u0323"},
+        {"Umlaut in NFC mit einer Marke dahinter in NFC", "\xE1\xBB\xA5\xCC\x88", u"\x1EE5\x0308",
+         "\xE1\xBB\xA5\xCC\x88"},
+        {"Umlaut in NFC mit einer Marke, die vor ihn gehört", "\xC3\xBC\xCC\xA3", u"\x00FC\x0323",
+         "\xC3\xBC\\u0323"},
+        {"Kelvin- und Ångströmzeichen", "\xE2\x84\xAA\xE2\x84\xAB", u"\x212A\x212B",
+         "\\u212A\\u212B"},
+        {"griechisches Fragezeichen", "a\xCD\xBE", u"a\x037E", "a\\u037E"},
+        {"Hangul in NFC", "\xED\x95\x9C", u"\xD55C", "\xED\x95\x9C"},
+        {"Hangul in NFD", "\xE1\x84\x92\xE1\x85\xA1\xE1\x86\xAB", u"\x1112\x1161\x11AB",
+         "\xE1\x84\x92\\u1161\\u11AB"},
+        {"Bengalisch, Vokal aus zwei Teilen", "\xE0\xA6\x95\xE0\xA7\x87\xE0\xA6\xBE",
+         u"\x0995\x09C7\x09BE", "\xE0\xA6\x95\\u09C7\\u09BE"},
+        // A mark after a character written out has nothing to be drawn on: it is written out too.
+        {"fremdes Byte vor einer Marke", "\xE4\xCC\x88", u"\xDCE4\x0308", "\\xE4\\u0308"},
+        {"U+200B vor einer Marke", "\xE2\x80\x8B\xCC\x88", u"\x200B\x0308", "\\u200B\\u0308"},
     };
     for (const Fall& fall : faelle) {
         SCOPED_TRACE(std::string(fall.was) + ": " + Hex(fall.bytes));
@@ -138,7 +214,7 @@ TEST(Pfadtext, FremdeBytesBleibenUnterscheidbar) {
             if (a == b)
                 continue;
             EXPECT_NE(PfadText(a), PfadText(b)) << Hex(a) << " / " << Hex(b);
-            EXPECT_NE(Anzeigeform(PfadText(a)), Anzeigeform(PfadText(b)));
+            EXPECT_NE(Gezeichnet(Anzeigeform(PfadText(a))), Gezeichnet(Anzeigeform(PfadText(b))));
         }
     }
     // What is shown is plain readable text: no box, no lone surrogate.
@@ -147,6 +223,33 @@ TEST(Pfadtext, FremdeBytesBleibenUnterscheidbar) {
         EXPECT_FALSE(anzeige.contains(QChar::ReplacementCharacter));
         for (const QChar c : anzeige)
             EXPECT_FALSE(c.isSurrogate()) << anzeige.toStdString();
+    }
+}
+
+// Names that draw alike as they are draw differently as they are shown, and each leads back
+// to its own bytes.
+TEST(Pfadtext, AehnlicheNamenSehenVerschiedenAus) {
+    const QByteArray namen[] = {"M\xC3\xBCnchen.rte",
+                                "Mu\xCC\x88nchen.rte",
+                                "tour.rte",
+                                "tour\xE2\x80\x8B.rte",
+                                "tour\xC2\xAD.rte",
+                                "\xEF\xBB\xBFtour.rte",
+                                "to\xEF\xBB\xBFur.rte",
+                                "tour\xE2\x80\x8D.rte",
+                                "tour\xE2\x81\xA0.rte",
+                                "\xE2\x84\xAA.rte",
+                                "K.rte",
+                                "tou\xCC\x88r.rte",
+                                "to\xC3\xBCr.rte"};
+    for (const QByteArray& a : namen) {
+        EXPECT_EQ(PfadBytes(PfadText(a)), a);
+        for (const QByteArray& b : namen) {
+            if (a == b)
+                continue;
+            EXPECT_NE(Gezeichnet(Anzeigeform(PfadText(a))), Gezeichnet(Anzeigeform(PfadText(b))))
+                << Hex(a) << " / " << Hex(b);
+        }
     }
 }
 

@@ -17,7 +17,11 @@ QByteArray PfadBytes(const QString& text);
 // True if the text holds bytes that are no UTF-8 (lone surrogates of PfadText).
 bool HatFremdeBytes(const QString& text);
 
-// The text to show for a path or name: each byte that is no UTF-8 as "\xE4", and U+FEFF,
-// which has no width, as "\uFEFF", so that two names that differ only in such bytes or in
-// U+FEFF look different, and nothing shows as a box.
+// The text to show for a path or name, so that names that differ only in characters that draw
+// nothing or in how their marks are composed look different, and nothing shows as a box: each byte
+// that is no UTF-8 as "\xE4"; each character that draws nothing (U+FEFF, U+200B, U+00AD, the other
+// format characters and default ignorables), breaks the line or turns the direction of the text as
+// "\u200B" ("\U000E0041" beyond U+FFFF); and in a name that is not in NFC, the marks that make it
+// differ from its NFC form as "\u0308", so that "u" and U+0308 do not look like "ü". A name in NFC
+// without such characters shows as it is, with marks that have no precomposed form too.
 QString Anzeigeform(const QString& text);

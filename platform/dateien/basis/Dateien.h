@@ -60,6 +60,15 @@ public:
     virtual bool Ist(int /*fd*/) const { return false; }
 };
 
+// A file beside a target at a name under which a rewrite in place keeps the complete new
+// content (NAME.neu): its path, empty for none, and whether it is of the kind that rewrite
+// leaves (a regular file of one name, of the target's owner or the user running the program,
+// holding a conversion or nothing); a file that only has such a name is not.
+struct Kopiefund {
+    QString pfad;
+    bool eigeneArt = false;
+};
+
 // A file being written. Nothing appears under its name before Uebernehmen succeeds;
 // an output destroyed without Uebernehmen leaves the file system as it was.
 class Ausgabe {
@@ -98,8 +107,8 @@ public:
     };
     virtual Zielstand Ziel() const { return Zielstand::Unveraendert; }
     // A complete copy that an earlier run, ended while it rewrote the target in place, left
-    // beside it (found when this output was started), or empty.
-    virtual QString FruehereKopie() const { return {}; }
+    // beside it (found when this output was started), or none.
+    virtual Kopiefund FruehereKopie() const { return {}; }
     // Uebernehmen first puts the old content of a file it replaces into the desktop's trash,
     // from where file managers restore it. Where no trash takes it, Uebernehmen fails in the
     // step Papierkorb, and Vorgefunden tells which file that was; once that file is given to

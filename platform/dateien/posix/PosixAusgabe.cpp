@@ -5,6 +5,7 @@
 #include "AnOrt.h"
 #include "Benennen.h"
 #include "Ersetzungsweg.h"
+#include "FruehereKopie.h"
 #include "Metadaten.h"
 #include "Netzfreigaben.h"
 #include "Pfadtext.h"
@@ -28,15 +29,8 @@ PosixAusgabe::PosixAusgabe(Deskriptor verzeichnis, Deskriptor fd, QByteArray tem
     if (!temporaer_.isEmpty())
         wache::Merke(verzeichnis_.Nummer(), temporaer_);
     // A copy that a run ended while it rewrote the target in place left there.
-    for (int nummer = 1; nummer < 100; ++nummer) {
-        const QByteArray kopie = Kopiename(name_, nummer);
-        struct stat st {};
-        if (::fstatat(verzeichnis_.Nummer(), kopie.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(st.st_mode)) {
-            fruehereKopie_ = verzeichnisAnzeige_ + PfadText(kopie);
-            break;
-        }
-    }
+    if (const Kopiestelle kopie = SucheFruehereKopie(verzeichnis_, name_); !kopie.name.isEmpty())
+        fruehereKopie_ = {verzeichnisAnzeige_ + PfadText(kopie.name), kopie.eigeneArt};
 }
 
 namespace {

@@ -43,7 +43,7 @@ public:
     void Wartet(bool wartet) override;
     QString Kopie() const override { return kopie_; }
     Zielstand Ziel() const override { return ziel_; }
-    QString FruehereKopie() const override { return fruehereKopie_; }
+    Kopiefund FruehereKopie() const override { return fruehereKopie_; }
     void OhnePapierkorb(const Dateikennung& datei) override { endgueltig_ = datei; }
     QString Papierkorbort() const override;
 
@@ -72,7 +72,7 @@ private:
     QString verzeichnisAnzeige_; // the directory as the user named it, with a separator
     std::vector<uid_t> fremde_;
     QString kopie_;
-    QString fruehereKopie_;
+    Kopiefund fruehereKopie_;
     Zielstand ziel_ = Zielstand::Unveraendert;
     Dateikennung vorgefunden_;
     Dateikennung endgueltig_; // the file that may be replaced without the trash
