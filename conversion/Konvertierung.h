@@ -56,11 +56,13 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
 // is: true if it may be replaced.
 using Rueckfrage = std::function<bool(const Dateikennung& dort)>;
 
-// Converts the file `eingabe` into the file `ausgabe`. The output replaces an existing file
-// only when the whole conversion succeeded and `ersetzen` allowed it (no Rueckfrage: never),
-// and only the very file `ersetzen` was asked about: where another file takes its place
-// meanwhile, `ersetzen` is asked about that one. Otherwise nothing of the output remains.
+// Converts the file `eingabe` into the file `ausgabe`, in the directory `stelle` holds if given
+// (Pruefe of `ausgabe`). The output replaces an existing file only when the whole conversion
+// succeeded and `ersetzen` allowed it (no Rueckfrage: never), and only the very file `ersetzen`
+// was asked about: where another file takes its place meanwhile, `ersetzen` is asked about that
+// one. Otherwise nothing of the output remains.
 Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& eingabe,
                                         const QString& ausgabe,
                                         Fortschrittsanzeige* anzeige = nullptr,
-                                        const Rueckfrage& ersetzen = {});
+                                        const Rueckfrage& ersetzen = {},
+                                        const Ausgabestelle* stelle = nullptr);

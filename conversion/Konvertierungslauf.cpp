@@ -111,8 +111,10 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
         if (anzeige != nullptr)
             anzeige->Hinweis(laufwerk.isEmpty() ? QString() : NichtAntwortend({laufwerk}));
     };
+    // The output goes into the directory the check looked at and the question was about, even
+    // if another one has taken its name since.
     const Fadenausgang ausgang =
-        KonvertiereAbseits(dateien, eingabe, ausgabe, anzeige, frage, stockt);
+        KonvertiereAbseits(dateien, eingabe, ausgabe, fund.stelle, anzeige, frage, stockt);
     if (anzeige != nullptr)
         anzeige->Schliesse();
     if (!ausgang.ergebnis) {
