@@ -262,6 +262,10 @@ Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& ein
             !anzeige->Melde(offen.leser->Verbraucht(), offen.ein->Groesse()))
             ergebnis.art = Art::Abgebrochen;
         ergebnis = Uebernimm(std::move(ergebnis), *offen.ein, *offen.aus, ersetzen);
+        // What was not put in place goes now, so that the result can tell what of it stayed.
+        if (ergebnis.art != Art::Fertig)
+            offen.aus->Verwirf();
+        ergebnis.rest = offen.aus->Zurueckgelassen();
         ergebnis.fruehereKopie = offen.aus->FruehereKopie();
         return ergebnis;
     } catch (const std::bad_alloc&) {

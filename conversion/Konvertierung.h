@@ -28,6 +28,9 @@ struct Konvertierungsergebnis {
     QString kopie; // AusgabeFehler: where a complete copy of the new content was kept, if any
     Ausgabe::Zielstand ziel = Ausgabe::Zielstand::Unveraendert; // AusgabeFehler: the old file
     QString fruehereKopie; // a copy an earlier, ended run left beside the output, if any
+    // A file of this run that stays because it could not be removed: what it wrote, where the
+    // output was not put in place, or the copy of a rewrite in place, where it was.
+    Rueckstand rest;
 };
 
 // Shows the progress of a conversion and tells whether the user cancelled it.
@@ -60,7 +63,8 @@ using Rueckfrage = std::function<bool(const Dateikennung& dort)>;
 // (Pruefe of `ausgabe`). The output replaces an existing file only when the whole conversion
 // succeeded and `ersetzen` allowed it (no Rueckfrage: never), and only the very file `ersetzen`
 // was asked about: where another file takes its place meanwhile, `ersetzen` is asked about that
-// one. Otherwise nothing of the output remains.
+// one. Otherwise nothing of the output remains but a file that could not be removed, which the
+// result's rest names.
 Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& eingabe,
                                         const QString& ausgabe,
                                         Fortschrittsanzeige* anzeige = nullptr,

@@ -105,6 +105,11 @@ public:
     QString Kopie() const override { return ausgabe_->Kopie(); }
     Zielstand Ziel() const override { return ausgabe_->Ziel(); }
     QString FruehereKopie() const override { return ausgabe_->FruehereKopie(); }
+    void Verwirf() override {
+        const Vorgang vorgang(*kanal_, BeiAusgabe);
+        ausgabe_->Verwirf();
+    }
+    Rueckstand Zurueckgelassen() const override { return ausgabe_->Zurueckgelassen(); }
 
 private:
     std::unique_ptr<Ausgabe> ausgabe_;

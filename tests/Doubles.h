@@ -179,6 +179,10 @@ private:
         Dateikennung Vorgefunden() const override { return echt_->Vorgefunden(); }
         void Wartet(bool wartet) override { echt_->Wartet(wartet); }
         QString Kopie() const override { return echt_->Kopie(); }
+        Zielstand Ziel() const override { return echt_->Ziel(); }
+        QString FruehereKopie() const override { return echt_->FruehereKopie(); }
+        void Verwirf() override { echt_->Verwirf(); }
+        Rueckstand Zurueckgelassen() const override { return echt_->Zurueckgelassen(); }
 
     private:
         std::unique_ptr<Ausgabe> echt_;

@@ -54,6 +54,12 @@ struct Fund {
     std::shared_ptr<const Ausgabestelle> stelle = nullptr;
 };
 
+// A file of a run that stays on the disk because the run could not remove it.
+struct Rueckstand {
+    QString pfad;    // where it lies, in the directory as the user named it; empty: nothing stays
+    Ursache ursache; // why it could not be removed
+};
+
 // A file opened for reading, byte by byte.
 class Eingabe {
 public:
@@ -74,7 +80,8 @@ public:
 };
 
 // A file being written. Nothing appears under its name before Uebernehmen succeeds;
-// an output destroyed without Uebernehmen leaves the file system as it was.
+// an output destroyed without Uebernehmen leaves the file system as it was, but for a file that
+// could not be removed (Verwirf).
 class Ausgabe {
 public:
     virtual ~Ausgabe() = default;
@@ -113,6 +120,14 @@ public:
     // A complete copy that an earlier run, ended while it rewrote the target in place, left
     // beside it (found when this output was started), or empty.
     virtual QString FruehereKopie() const { return {}; }
+    // Gives up an output that was not put in place: what was written goes at once, as when the
+    // output is destroyed. Only a file that the run cannot remove (on a directory that allows
+    // creating but not deleting, say) stays, and Zurueckgelassen names it.
+    virtual void Verwirf() {}
+    // A file of this output that stays beside the target because it could not be removed: the
+    // file being written, after Verwirf, or the copy of a rewrite in place, after Uebernehmen
+    // put the new content in place. Empty if nothing stays.
+    virtual Rueckstand Zurueckgelassen() const { return {}; }
 };
 
 template <class T> struct Geoeffnet {

@@ -36,6 +36,8 @@ public:
 
     Dateifehler Schreibe(const char* daten, std::size_t laenge) override;
     Dateifehler Uebernehmen(const Dateikennung& ersetzbar) override;
+    void Verwirf() override;
+    Rueckstand Zurueckgelassen() const override { return rest_; }
     void Vorbehalt(std::function<bool()> weiter) override { weiter_ = std::move(weiter); }
     void Bewahre(const Eingabe& eingabe) override { eingabe_ = &eingabe; }
     Dateikennung Vorgefunden() const override { return vorgefunden_; }
@@ -71,6 +73,7 @@ private:
     QString fruehereKopie_;
     Zielstand ziel_ = Zielstand::Unveraendert;
     Dateikennung vorgefunden_;
+    Rueckstand rest_; // a file of the run that could not be removed
     std::function<bool()> weiter_;
     // While the run waits: renews the temporary file's time every Lebenszeichen.
     std::thread lebenszeichen_;
