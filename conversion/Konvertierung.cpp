@@ -91,7 +91,7 @@ struct Offen {
 // Opens the input and reads its start, then starts the output (nothing is written before the
 // input is known to be readable). Returns Fertig, or why not.
 Konvertierungsergebnis Oeffne(Dateisystem& dateien, const QString& eingabe, const QString& ausgabe,
-                              Offen& offen) {
+                              const Ausgabestelle* stelle, Offen& offen) {
     Geoeffnet<Eingabe> ein = dateien.OeffneEingabe(eingabe);
     if (!ein.datei)
         return Ergebnis(Art::EingabeFehler, ein.fehler);
@@ -102,7 +102,7 @@ Konvertierungsergebnis Oeffne(Dateisystem& dateien, const QString& eingabe, cons
                         leser.Fehler());
     if (leser.Bom() == ZeilenLeser::Kennung::Utf16)
         return Ergebnis(Art::Utf16);
-    Geoeffnet<Ausgabe> aus = dateien.ErzeugeAusgabe(ausgabe);
+    Geoeffnet<Ausgabe> aus = dateien.ErzeugeAusgabe(ausgabe, stelle);
     if (!aus.datei)
         return Ergebnis(aus.fehler.ursache.Ist(ENOMEM) ? Art::KeinSpeicher : Art::AusgabeFehler,
                         aus.fehler);
@@ -263,10 +263,10 @@ Konvertierungsergebnis Uebertrage(ZeilenLeser& leser, Ausgabe& ausgabe,
 
 Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& eingabe,
                                         const QString& ausgabe, Fortschrittsanzeige* anzeige,
-                                        const Rueckfrage& ersetzen) {
+                                        const Rueckfrage& ersetzen, const Ausgabestelle* stelle) {
     try {
         Offen offen;
-        if (Konvertierungsergebnis geoeffnet = Oeffne(dateien, eingabe, ausgabe, offen);
+        if (Konvertierungsergebnis geoeffnet = Oeffne(dateien, eingabe, ausgabe, stelle, offen);
             geoeffnet.art != Art::Fertig)
             return geoeffnet;
         Konvertierungsergebnis ergebnis =
@@ -277,6 +277,10 @@ Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& ein
             !anzeige->Melde(offen.leser->Verbraucht(), offen.ein->Groesse()))
             ergebnis.art = Art::Abgebrochen;
         ergebnis = Uebernimm(std::move(ergebnis), *offen.ein, *offen.aus, ersetzen);
+        // What was not put in place goes now, so that the result can tell what of it stayed.
+        if (ergebnis.art != Art::Fertig)
+            offen.aus->Verwirf();
+        ergebnis.rest = offen.aus->Zurueckgelassen();
         ergebnis.fruehereKopie = offen.aus->FruehereKopie();
         return ergebnis;
     } catch (const std::bad_alloc&) {

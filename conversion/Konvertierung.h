@@ -29,6 +29,9 @@ struct Konvertierungsergebnis {
     Ausgabe::Zielstand ziel = Ausgabe::Zielstand::Unveraendert; // AusgabeFehler: the old file
     Kopiefund fruehereKopie; // a copy an earlier, ended run left beside the output, if any
     QString papierkorb;      // where the old content of a file replaced or rewritten lies, if any
+    // A file of this run that stays because it could not be removed: what it wrote, where the
+    // output was not put in place, or the copy of a rewrite in place, where it was.
+    Rueckstand rest;
 };
 
 // Shows the progress of a conversion and tells whether the user cancelled it.
@@ -67,11 +70,14 @@ struct Frage {
 // Asked what Frage says: true if the file may be replaced.
 using Rueckfrage = std::function<bool(const Frage& frage)>;
 
-// Converts the file `eingabe` into the file `ausgabe`. The output replaces an existing file
-// only when the whole conversion succeeded and `ersetzen` allowed it (no Rueckfrage: never),
-// and only the very file `ersetzen` was asked about: where another file takes its place
-// meanwhile, `ersetzen` is asked about that one. Otherwise nothing of the output remains.
+// Converts the file `eingabe` into the file `ausgabe`, in the directory `stelle` holds if given
+// (Pruefe of `ausgabe`). The output replaces an existing file only when the whole conversion
+// succeeded and `ersetzen` allowed it (no Rueckfrage: never), and only the very file `ersetzen`
+// was asked about: where another file takes its place meanwhile, `ersetzen` is asked about that
+// one. Otherwise nothing of the output remains but a file that could not be removed, which the
+// result's rest names.
 Konvertierungsergebnis KonvertiereDatei(Dateisystem& dateien, const QString& eingabe,
                                         const QString& ausgabe,
                                         Fortschrittsanzeige* anzeige = nullptr,
-                                        const Rueckfrage& ersetzen = {});
+                                        const Rueckfrage& ersetzen = {},
+                                        const Ausgabestelle* stelle = nullptr);

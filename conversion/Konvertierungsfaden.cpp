@@ -107,6 +107,11 @@ public:
     Kopiefund FruehereKopie() const override { return ausgabe_->FruehereKopie(); }
     void OhnePapierkorb(const Dateikennung& datei) override { ausgabe_->OhnePapierkorb(datei); }
     QString Papierkorbort() const override { return ausgabe_->Papierkorbort(); }
+    void Verwirf() override {
+        const Vorgang vorgang(*kanal_, BeiAusgabe);
+        ausgabe_->Verwirf();
+    }
+    Rueckstand Zurueckgelassen() const override { return ausgabe_->Zurueckgelassen(); }
 
 private:
     std::unique_ptr<Ausgabe> ausgabe_;
@@ -135,9 +140,10 @@ public:
                 std::make_unique<BeobachteteEingabe>(std::move(geoeffnet.datei), kanal_);
         return geoeffnet;
     }
-    Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) override {
+    Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad,
+                                      const Ausgabestelle* stelle = nullptr) override {
         const Vorgang vorgang(*kanal_, BeiAusgabe);
-        Geoeffnet<Ausgabe> geoeffnet = dateien_.ErzeugeAusgabe(pfad);
+        Geoeffnet<Ausgabe> geoeffnet = dateien_.ErzeugeAusgabe(pfad, stelle);
         if (geoeffnet.datei)
             geoeffnet.datei =
                 std::make_unique<BeobachteteAusgabe>(std::move(geoeffnet.datei), kanal_);
@@ -167,15 +173,17 @@ private:
 } // namespace
 
 Fadenausgang KonvertiereAbseits(Dateisystem& dateien, const QString& eingabe,
-                                const QString& ausgabe, Fortschrittsanzeige* anzeige,
-                                const Rueckfrage& ersetzen,
+                                const QString& ausgabe, std::shared_ptr<const Ausgabestelle> stelle,
+                                Fortschrittsanzeige* anzeige, const Rueckfrage& ersetzen,
                                 const std::function<void(const QString&)>& stockt) {
     if (!WartetAbseits())
-        return {KonvertiereDatei(dateien, eingabe, ausgabe, anzeige, ersetzen), {}, false};
+        return {KonvertiereDatei(dateien, eingabe, ausgabe, anzeige, ersetzen, stelle.get()),
+                {},
+                false};
     auto kanal = std::make_shared<Kanal>();
     const bool mitAnzeige = anzeige != nullptr;
     const bool mitFrage = static_cast<bool>(ersetzen);
-    auto arbeit = [kanal, &dateien, eingabe, ausgabe, mitAnzeige, mitFrage] {
+    auto arbeit = [kanal, &dateien, eingabe, ausgabe, stelle, mitAnzeige, mitFrage] {
         BeobachtetesDateisystem beobachtet(dateien, kanal);
         Fernanzeige fern(kanal);
         Rueckfrage frage;
@@ -192,8 +200,8 @@ Fadenausgang KonvertiereAbseits(Dateisystem& dateien, const QString& eingabe,
                 return !kanal->verlassen && *kanal->antwort;
             };
         }
-        Konvertierungsergebnis ergebnis =
-            KonvertiereDatei(beobachtet, eingabe, ausgabe, mitAnzeige ? &fern : nullptr, frage);
+        Konvertierungsergebnis ergebnis = KonvertiereDatei(
+            beobachtet, eingabe, ausgabe, mitAnzeige ? &fern : nullptr, frage, stelle.get());
         // A conversion cancelled while it hung replaces nothing: the check before the output
         // is put in place asked for progress, and heard of the cancel.
         const std::lock_guard sperre(kanal->sperre);

@@ -119,8 +119,10 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
         if (anzeige != nullptr)
             anzeige->Hinweis(laufwerk.isEmpty() ? QString() : NichtAntwortend({laufwerk}));
     };
+    // The output goes into the directory the check looked at and the question was about, even
+    // if another one has taken its name since.
     const Fadenausgang ausgang =
-        KonvertiereAbseits(dateien, eingabe, ausgabe, anzeige, frage, stockt);
+        KonvertiereAbseits(dateien, eingabe, ausgabe, fund.stelle, anzeige, frage, stockt);
     if (anzeige != nullptr)
         anzeige->Schliesse();
     if (!ausgang.ergebnis) {
@@ -134,12 +136,18 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
     if (const QString hinweis = HinweisFruehereKopie(ergebnis, ausgabe, ausgabeDa);
         !hinweis.isEmpty())
         meldungen.MsgBox(hinweis, StilOK, Texte::TitelHinweis);
-    if (ergebnis.art == Art::Abgebrochen)
+    // A cancelled run says nothing, unless a file it wrote stays.
+    if (ergebnis.art == Art::Abgebrochen) {
+        if (!ergebnis.rest.pfad.isEmpty())
+            meldungen.MsgBox(Rueckstandsmeldung(ergebnis, ausgabe), StilOK, TitelFehler);
         return;
+    }
     if (ergebnis.art != Art::Fertig) {
         meldungen.MsgBox(Fehlermeldung(ergebnis, eingabe, ausgabe), StilOK, TitelFehler);
         return;
     }
     fenster.AktualisiereAusgabeseite();
+    if (!ergebnis.rest.pfad.isEmpty())
+        meldungen.MsgBox(Rueckstandsmeldung(ergebnis, ausgabe), StilOK, Texte::TitelHinweis);
     meldungen.MsgBox(Texte::Beendet, StilOK, Texte::TitelEnde);
 }

@@ -15,6 +15,22 @@ const QString NichtsGeaendert =
 QString Zitat(const QString& pfad) {
     return QStringLiteral("„%1“").arg(Anzeigeform(pfad));
 }
+
+// The file that a run which put nothing in place could not remove.
+QString Geblieben(const Rueckstand& rest) {
+    return QStringLiteral("Die Datei %1, in die die Konvertierung geschrieben hat, ließ sich nicht "
+                          "löschen:\n%2\n\nSie wird nicht mehr gebraucht.")
+        .arg(Zitat(rest.pfad), Fehlertext(rest.ursache));
+}
+
+// The end of a failed run's message: `nichts` (nothing was written) where that is true, else
+// which file stays.
+QString Schluss(const Konvertierungsergebnis& ergebnis, const QString& nichts) {
+    if (ergebnis.rest.pfad.isEmpty())
+        return nichts;
+    return QStringLiteral("Eine vorhandene Ausgabedatei ist unverändert. ") +
+           Geblieben(ergebnis.rest);
+}
 } // namespace
 
 QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& eingabe,
@@ -22,26 +38,28 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
     switch (ergebnis.art) {
     case Art::EingabeFehler:
         return QStringLiteral("Die Eingabedatei %1 kann nicht gelesen werden:\n%2\n\n%3")
-            .arg(Zitat(eingabe), Fehlertext(ergebnis.fehler.ursache), NichtsGeaendert);
+            .arg(Zitat(eingabe), Fehlertext(ergebnis.fehler.ursache),
+                 Schluss(ergebnis, NichtsGeaendert));
     case Art::Utf16:
         return QStringLiteral("Die Eingabedatei %1 ist im Format UTF-16 gespeichert. "
                               "Kelro5-Routendateien sind Textdateien mit 8-Bit-Zeichen oder "
                               "UTF-8.\n\n%2")
-            .arg(Zitat(eingabe), NichtsGeschrieben);
+            .arg(Zitat(eingabe), Schluss(ergebnis, NichtsGeschrieben));
     case Art::UngueltigerEintrag:
         return QStringLiteral("Zeile %1 der Eingabedatei %2 ist kein gültiger Routeneintrag: "
                               "sie enthält weniger als 13 Trennzeichen „|“.\n\nDie Datei ist "
                               "keine gültige Kelro5-Routendatei. %3")
-            .arg(QString::number(ergebnis.zeile), Zitat(eingabe), NichtsGeaendert);
+            .arg(QString::number(ergebnis.zeile), Zitat(eingabe),
+                 Schluss(ergebnis, NichtsGeaendert));
     case Art::EingabeVeraendert:
         return QStringLiteral("Die Eingabedatei %1 wurde während der Konvertierung verändert. "
                               "Bitte konvertieren Sie sie erneut, wenn sie fertig gespeichert "
                               "ist.\n\n%2")
-            .arg(Zitat(eingabe), NichtsGeaendert);
+            .arg(Zitat(eingabe), Schluss(ergebnis, NichtsGeaendert));
     case Art::KeinSpeicher:
         return QStringLiteral("Für die Konvertierung von %1 ist nicht genug Arbeitsspeicher "
                               "frei.\n\n%2")
-            .arg(Zitat(eingabe), NichtsGeaendert);
+            .arg(Zitat(eingabe), Schluss(ergebnis, NichtsGeaendert));
     case Art::AusgabeFehler:
         if (!ergebnis.kopie.isEmpty()) {
             QString text;
@@ -72,8 +90,11 @@ QString Fehlermeldung(const Konvertierungsergebnis& ergebnis, const QString& ein
             return text;
         }
         return QStringLiteral("Die Ausgabedatei %1 kann nicht geschrieben werden:\n%2\n\n%3")
-            .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehler.ursache), NichtsGeaendert);
+            .arg(Zitat(ausgabe), Fehlertext(ergebnis.fehler.ursache),
+                 Schluss(ergebnis, NichtsGeaendert));
     case Art::Identisch:
+        if (!ergebnis.rest.pfad.isEmpty())
+            return Texte::Identisch + QStringLiteral("\n\n") + Schluss(ergebnis, {});
         return Texte::Identisch;
     case Art::Fertig:
     case Art::Abgebrochen:
@@ -115,6 +136,20 @@ QString OhnePapierkorbFrage(const QString& ausgabe, const Dateifehler& grund) {
                           "gelegt werden:\n%2\n\nWenn Sie sie trotzdem überschreiben, ist er "
                           "verloren. Überschreiben?")
         .arg(Zitat(ausgabe), Fehlertext(grund.ursache));
+}
+
+QString Rueckstandsmeldung(const Konvertierungsergebnis& ergebnis, const QString& ausgabe) {
+    if (ergebnis.rest.pfad.isEmpty())
+        return {};
+    if (ergebnis.art == Art::Fertig)
+        return QStringLiteral("Die Ausgabedatei %1 ist vollständig neu geschrieben. Die Kopie der "
+                              "neuen Fassung, die die Konvertierung dabei als %2 neben ihr "
+                              "ablegte, ließ sich nicht löschen:\n%3\n\nSie wird nicht mehr "
+                              "gebraucht.")
+            .arg(Zitat(ausgabe), Zitat(ergebnis.rest.pfad), Fehlertext(ergebnis.rest.ursache));
+    return QStringLiteral("Die Konvertierung wurde abgebrochen; eine vorhandene Ausgabedatei ist "
+                          "unverändert. ") +
+           Geblieben(ergebnis.rest);
 }
 
 QString Pruefmeldung(const Fund& fund, const QString& ausgabe) {

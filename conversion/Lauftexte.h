@@ -45,6 +45,11 @@ QString HinweisFruehereKopie(const Konvertierungsergebnis& ergebnis, const QStri
 // The question before a file at the output is replaced whose old content no trash takes.
 QString OhnePapierkorbFrage(const QString& ausgabe, const Dateifehler& grund);
 
+// The message on a file that the run could not remove, for a run that was cancelled (or not
+// allowed to replace a file) and for one that succeeded (the copy of a rewrite in place); empty
+// if no file stays. A failed run's message names it itself (Fehlermeldung).
+QString Rueckstandsmeldung(const Konvertierungsergebnis& ergebnis, const QString& ausgabe);
+
 // The text shown when the output path holds something that cannot be replaced, or cannot be
 // examined.
 QString Pruefmeldung(const Fund& fund, const QString& ausgabe);

@@ -63,17 +63,18 @@ public:
 };
 
 // Calls `waehrend` at the `beiBericht`-th progress report of a run, in the middle of the
-// conversion.
+// conversion; with `abbrechen`, answers every report as "Abbrechen" does.
 class Zwischendurch final : public Fortschrittsanzeige {
 public:
     std::function<void()> waehrend;
     int beiBericht = 1;
+    bool abbrechen = false;
     bool Melde(std::uint64_t, std::uint64_t) override {
         if (waehrend && ++berichte_ == beiBericht) {
             waehrend();
             waehrend = nullptr;
         }
-        return true;
+        return !abbrechen;
     }
     void Schliesse() override {}
 

@@ -99,7 +99,8 @@ public:
 
 // Passes every call on to the real file system and records it; can make writing fail
 // with `schreibfehler` once `schreibbar` bytes have been written, and reading fail with
-// `lesefehler` once `lesbar` bytes have been read.
+// `lesefehler` once `lesbar` bytes have been read. `nachPruefe`, if set, is what another
+// program does right after the output path was examined.
 class ProtokollDateisystem final : public Dateisystem {
 public:
     QStringList aufrufe;
@@ -107,10 +108,14 @@ public:
     int schreibfehler = 0;
     std::size_t lesbar = std::string::npos;
     int lesefehler = 0;
+    std::function<void()> nachPruefe;
 
     Fund Pruefe(const QString& pfad) override {
         aufrufe << QStringLiteral("Pruefe");
-        return echt_.Pruefe(pfad);
+        Fund fund = echt_.Pruefe(pfad);
+        if (nachPruefe)
+            std::exchange(nachPruefe, {})();
+        return fund;
     }
     bool Dieselbe(const QString& a, const QString& b,
                   std::atomic<std::uint64_t>* verglichen = nullptr) override {
@@ -124,9 +129,10 @@ public:
             ein.datei = std::make_unique<Lesefehler>(std::move(ein.datei), lesbar, lesefehler);
         return ein;
     }
-    Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) override {
+    Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad,
+                                      const Ausgabestelle* stelle = nullptr) override {
         aufrufe << QStringLiteral("ErzeugeAusgabe");
-        Geoeffnet<Ausgabe> aus = echt_.ErzeugeAusgabe(pfad);
+        Geoeffnet<Ausgabe> aus = echt_.ErzeugeAusgabe(pfad, stelle);
         if (aus.datei && schreibfehler != 0)
             aus.datei =
                 std::make_unique<Versagend>(std::move(aus.datei), schreibbar, schreibfehler);
@@ -173,6 +179,12 @@ private:
         Dateikennung Vorgefunden() const override { return echt_->Vorgefunden(); }
         void Wartet(bool wartet) override { echt_->Wartet(wartet); }
         QString Kopie() const override { return echt_->Kopie(); }
+        Zielstand Ziel() const override { return echt_->Ziel(); }
+        Kopiefund FruehereKopie() const override { return echt_->FruehereKopie(); }
+        void OhnePapierkorb(const Dateikennung& datei) override { echt_->OhnePapierkorb(datei); }
+        QString Papierkorbort() const override { return echt_->Papierkorbort(); }
+        void Verwirf() override { echt_->Verwirf(); }
+        Rueckstand Zurueckgelassen() const override { return echt_->Zurueckgelassen(); }
 
     private:
         std::unique_ptr<Ausgabe> echt_;
@@ -213,8 +225,9 @@ public:
             ein.datei = std::make_unique<Angehalten>(std::move(ein.datei), tor_);
         return ein;
     }
-    Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) override {
-        return echt_.ErzeugeAusgabe(pfad);
+    Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad,
+                                      const Ausgabestelle* stelle = nullptr) override {
+        return echt_.ErzeugeAusgabe(pfad, stelle);
     }
 
 private:

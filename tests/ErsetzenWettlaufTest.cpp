@@ -1,8 +1,9 @@
 // Replacing an output while other programs act: a file put at the output during the run, the
-// chosen directory renamed and its name taken by a link, the input changed while it is read,
-// a file put under the name of the copy while a file is rewritten in place, and files put at
-// a name between two tries of a rename or removal that a network share refused for a moment,
-// and a drive that refuses the rename over the old file for good.
+// chosen directory renamed and its name taken by a link or by a new directory (during the run,
+// and while the question stands), the input changed while it is read, a file put under the name
+// of the copy while a file is rewritten in place, and files put at a name between two tries of a
+// rename or removal that a network share refused for a moment, and a drive that refuses the
+// rename over the old file for good.
 
 #include "Dateihilfen.h"
 #include "Systemeingriff.h"
@@ -96,6 +97,86 @@ TEST_F(Ersetzen, AusgabeBleibtImGewaehltenVerzeichnis) {
     EXPECT_EQ(Lies(Pfad(QStringLiteral("verschoben/aus.rte"))), Erwartet());
     EXPECT_EQ(Lies(Pfad(QStringLiteral("fremd/aus.rte"))), "fremde Datei");
     EXPECT_EQ(Eintraege(Pfad(QStringLiteral("fremd"))), QStringList({QStringLiteral("aus.rte")}));
+}
+
+// "Ja" is the answer about the file in the directory that the check looked at. Another program
+// that renames that directory and makes a new one under its name, while the question stands or
+// right after the check, does not send the output into the new one: it goes into the renamed
+// directory, replacing there the file that was asked about, and the new directory stays as that
+// program left it. A file saved in the renamed directory after the question is asked about
+// again.
+TEST_F(Ersetzen, UmbenanntesVerzeichnisBleibtDasGefragte) {
+    const QString ziel = Pfad(QStringLiteral("ziel"));
+    const QString verschoben = Pfad(QStringLiteral("verschoben"));
+    const QString aus = ziel + QStringLiteral("/aus.rte");
+    const QString umbenannt = verschoben + QStringLiteral("/aus.rte");
+    const QString beiseite = verschoben + QStringLiteral("/aus.rte.gespeichert");
+    struct Fall {
+        const char* was;
+        bool vorhanden;        // a file stands at the output, asked about; else none, not asked
+        QByteArray amAltenOrt; // what the other program saves at the old path; empty: nothing
+        bool neuGespeichert;   // it also saves a new file at the output in the renamed directory
+        std::deque<int> antworten;
+        QStringList texte;   // the messages of the run
+        QByteArray ergebnis; // what the renamed directory's file holds; empty: the conversion
+    };
+    const Fall faelle[] = {
+        {"die gefragte Datei wird ersetzt",
+         true,
+         "neue Datei am alten Ort",
+         false,
+         {AntwortJa},
+         {Texte::Existiert, Texte::Beendet},
+         {}},
+        {"eine neue Datei im geprüften Verzeichnis", false, {}, false, {}, {Texte::Beendet}, {}},
+        {"eine danach gespeicherte Datei wird erfragt",
+         true,
+         {},
+         true,
+         {AntwortJa, AntwortNein},
+         {Texte::Existiert, Texte::Existiert},
+         "neu gespeichert"},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        ASSERT_TRUE(QDir(ziel).removeRecursively() && QDir(verschoben).removeRecursively());
+        ASSERT_TRUE(QDir().mkpath(ziel));
+        if (fall.vorhanden)
+            SchreibeDatei(aus, "alter Inhalt");
+        const auto umbenennen = [&] {
+            ASSERT_EQ(::rename(Pfadbytes(ziel).constData(), Pfadbytes(verschoben).constData()), 0);
+            ASSERT_TRUE(QDir().mkpath(ziel));
+            if (!fall.amAltenOrt.isEmpty())
+                SchreibeDatei(aus, fall.amAltenOrt);
+            if (fall.neuGespeichert) {
+                SchreibeDatei(beiseite, "neu gespeichert");
+                ASSERT_EQ(
+                    ::rename(Pfadbytes(beiseite).constData(), Pfadbytes(umbenannt).constData()), 0);
+            }
+        };
+        ProtokollDateisystem protokoll;
+        // Asked about a file, the other program acts while the question stands.
+        (fall.vorhanden ? meldungen.beiFrage : protokoll.nachPruefe) = umbenennen;
+        meldungen.meldungen.clear();
+        meldungen.antworten = fall.antworten;
+        fenster.eingabe = ein;
+        fenster.ausgabe = aus;
+        FuehreKonvertierungAus(fenster, meldungen, protokoll);
+        QStringList texte;
+        for (const Meldung& meldung : meldungen.meldungen)
+            texte << meldung.prompt;
+        EXPECT_EQ(texte.join(QLatin1Char('\n')).toStdString(),
+                  fall.texte.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(meldungen.unerwartet, 0);
+        EXPECT_EQ(Lies(umbenannt), fall.ergebnis.isEmpty() ? Erwartet() : fall.ergebnis);
+        EXPECT_EQ(Eintraege(verschoben), QStringList{QStringLiteral("aus.rte")});
+        if (fall.amAltenOrt.isEmpty()) {
+            EXPECT_EQ(Eintraege(ziel), QStringList());
+        } else {
+            EXPECT_EQ(Lies(aus), fall.amAltenOrt);
+            EXPECT_EQ(Eintraege(ziel), QStringList{QStringLiteral("aus.rte")});
+        }
+    }
 }
 
 // An input that changes while it is read is not converted: the records would match neither

@@ -114,10 +114,11 @@ public:
             geoeffnet.datei = std::make_unique<Stueckweise>(std::move(geoeffnet.datei), pause_);
         return geoeffnet;
     }
-    Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) override {
+    Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad,
+                                      const Ausgabestelle* stelle = nullptr) override {
         if (groesse_ > 0)
             return {std::make_unique<Verworfen>(), {}};
-        return innen_.ErzeugeAusgabe(pfad);
+        return innen_.ErzeugeAusgabe(pfad, stelle);
     }
 
 private:

@@ -117,7 +117,9 @@ TEST(Vergleich, WartetSolangeErVorankommt) {
             return true;
         }
         Geoeffnet<Eingabe> OeffneEingabe(const QString&) override { return {}; }
-        Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString&) override { return {}; }
+        Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString&, const Ausgabestelle* = nullptr) override {
+            return {};
+        }
 
     private:
         std::chrono::milliseconds stillstandAb_;

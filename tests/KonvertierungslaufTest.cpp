@@ -346,7 +346,7 @@ TEST(Uebernahme, DieselbeDateiImmerWiederEndetDenLauf) {
         Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override {
             return echt_.OeffneEingabe(pfad);
         }
-        Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString&) override {
+        Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString&, const Ausgabestelle* = nullptr) override {
             return {std::make_unique<Belegt>(versuche_, kennung_), {}};
         }
 

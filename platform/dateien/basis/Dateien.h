@@ -28,6 +28,16 @@ struct Dateikennung {
     friend bool operator==(const Dateikennung&, const Dateikennung&) = default;
 };
 
+// Where an output path led when it was examined: the directory reached, held open, with the
+// name in it and what the walk found on the way. Made by a file system's Pruefe and understood
+// only by its ErzeugeAusgabe, which then starts the output in that very directory, even if it
+// has been renamed and another one given its name meanwhile. Never changed once made: it may be
+// handed to another thread and outlive the call that made it.
+class Ausgabestelle {
+public:
+    virtual ~Ausgabestelle() = default;
+};
+
 // What stands at a path.
 struct Fund {
     enum class Art {
@@ -39,6 +49,15 @@ struct Fund {
     Art art = Art::Nichts;
     Dateifehler fehler;
     Dateikennung datei; // with Datei: which file it is
+    // With Datei, and with Nichts where the directory exists: where the path led, for
+    // ErzeugeAusgabe; null where the file system holds nothing.
+    std::shared_ptr<const Ausgabestelle> stelle = nullptr;
+};
+
+// A file of a run that stays on the disk because the run could not remove it.
+struct Rueckstand {
+    QString pfad;    // where it lies, in the directory as the user named it; empty: nothing stays
+    Ursache ursache; // why it could not be removed
 };
 
 // A file opened for reading, byte by byte.
@@ -70,7 +89,8 @@ struct Kopiefund {
 };
 
 // A file being written. Nothing appears under its name before Uebernehmen succeeds;
-// an output destroyed without Uebernehmen leaves the file system as it was.
+// an output destroyed without Uebernehmen leaves the file system as it was, but for a file that
+// could not be removed (Verwirf).
 class Ausgabe {
 public:
     virtual ~Ausgabe() = default;
@@ -116,6 +136,14 @@ public:
     virtual void OhnePapierkorb(const Dateikennung& /*datei*/) {}
     // After Uebernehmen replaced a file: where its old content lies in the trash, or empty.
     virtual QString Papierkorbort() const { return {}; }
+    // Gives up an output that was not put in place: what was written goes at once, as when the
+    // output is destroyed. Only a file that the run cannot remove (on a directory that allows
+    // creating but not deleting, say) stays, and Zurueckgelassen names it.
+    virtual void Verwirf() {}
+    // A file of this output that stays beside the target because it could not be removed: the
+    // file being written, after Verwirf, or the copy of a rewrite in place, after Uebernehmen
+    // put the new content in place. Empty if nothing stays.
+    virtual Rueckstand Zurueckgelassen() const { return {}; }
 };
 
 template <class T> struct Geoeffnet {
@@ -130,22 +158,26 @@ public:
     // What stands at `pfad`; "*" and "?" are ordinary characters. A file that this process
     // may not write, or that is write-protected for everyone, counts as Anderes with the
     // reason; so does a path through a link that LoeseAuf does not follow. Walks the path as
-    // ErzeugeAusgabe does, so that both find the same.
+    // ErzeugeAusgabe does, and holds the directory it reached in the Fund's stelle, so that the
+    // output can go where the check looked.
     virtual Fund Pruefe(const QString& pfad) = 0;
-    // True if the input `eingabe` and the file at `ausgabe` (reached as ErzeugeAusgabe reaches
-    // it) are one file: by device and inode number where the file system's numbers tell, else
-    // by the same bytes (EineDatei says how it tells). Counts the bytes compared into
+    // True if the input `eingabe` and the file at `ausgabe` (reached by the walk of Pruefe and
+    // ErzeugeAusgabe) are one file: by device and inode number where the file system's numbers
+    // tell, else by the same bytes (EineDatei says how it tells). Counts the bytes compared into
     // `verglichen`, if given, so that a waiting caller sees the comparison go on.
     virtual bool Dieselbe(const QString& eingabe, const QString& ausgabe,
                           std::atomic<std::uint64_t>* verglichen = nullptr) = 0;
     // Opens a regular file read-only; a FIFO or device is refused without waiting on it.
     virtual Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) = 0;
-    // Starts a new file that takes the place of `pfad` on Uebernehmen, in the directory that
-    // `pfad` names now, even if that is renamed or swapped for a link meanwhile: the path is
+    // Starts a new file that takes the place of `pfad` on Uebernehmen. With `stelle` (from
+    // Pruefe of `pfad` on this file system) in the directory the check reached, whatever the
+    // path names now; else in the directory that `pfad` names now. Either way the output stays
+    // in that directory even if it is renamed or swapped for a link meanwhile: the path is
     // walked once, component by component, and every symbolic link on the way is followed
     // only if it belongs to this user or to the owner of its directory (else
     // FremdeVerknuepfung). A link at `pfad` keeps pointing at its target, which gets the new
     // content. A replaced file keeps its owner, group, permissions, ACL, extended attributes
     // and hard links.
-    virtual Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) = 0;
+    virtual Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad,
+                                              const Ausgabestelle* stelle = nullptr) = 0;
 };

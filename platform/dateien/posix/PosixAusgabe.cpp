@@ -35,42 +35,75 @@ PosixAusgabe::PosixAusgabe(Deskriptor verzeichnis, Deskriptor fd, QByteArray tem
 
 namespace {
 
-// True if the entry `name` of `verzeichnis` is still the file `eigen` is the stat of, as it was
-// when the run let go of it: the same file, of the same size. A file that another program puts
-// at the name after the run has closed its own is not the run's.
-bool NenntNoch(int verzeichnis, const QByteArray& name, const struct stat& eigen) {
+// What stands at the entry `name` of `verzeichnis`, measured against the run's file, whose stat
+// `eigen` is as it was when the run let go of it: that file, of the same size (Eigen); another
+// entry (Fremd: a file that another program puts at the name after the run has closed its own
+// is not the run's); nothing (Frei); or unknown, with errno set.
+enum class Namensstand { Eigen, Fremd, Frei, Unbekannt };
+Namensstand Nennt(int verzeichnis, const QByteArray& name, const struct stat& eigen) {
     struct stat dort {};
-    return ::fstatat(verzeichnis, name.constData(), &dort, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISREG(dort.st_mode) && GleicheDatei(dort, eigen) && dort.st_size == eigen.st_size;
+    if (::fstatat(verzeichnis, name.constData(), &dort, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? Namensstand::Frei : Namensstand::Unbekannt;
+    return S_ISREG(dort.st_mode) && GleicheDatei(dort, eigen) && dort.st_size == eigen.st_size
+               ? Namensstand::Eigen
+               : Namensstand::Fremd;
 }
 
 // Closes the file `fd` and removes its name `name` in `verzeichnis`, tried again while an SMB
 // server refuses (NachDemSchliessen), each try only while the name still names that file.
-void SchliesseUndEntferne(Deskriptor& fd, int verzeichnis, const QByteArray& name) {
+// Returns why a file of the run may still stand at the name: its removal failed, or the name
+// or the file could not be looked at. Nothing once the name is gone or names another file.
+Ursache SchliesseUndEntferne(Deskriptor& fd, int verzeichnis, const QByteArray& name) {
+    // Without a file of its own open (another program's file took its name), the run has none
+    // to look for.
+    if (!fd.Offen())
+        return {};
     struct stat eigen {};
-    if (!fd.Offen() || ::fstat(fd.Nummer(), &eigen) != 0 || !NenntNoch(verzeichnis, name, eigen)) {
+    if (::fstat(fd.Nummer(), &eigen) != 0) {
+        // Which file is the run's is unknown, so nothing is removed; an entry at the name may
+        // be it.
+        const Ursache warum = Ursache::Errno();
         fd.Schliesse();
-        return;
+        struct stat dort {};
+        return ::fstatat(verzeichnis, name.constData(), &dort, AT_SYMLINK_NOFOLLOW) != 0 &&
+                       errno == ENOENT
+                   ? Ursache()
+                   : warum;
     }
     fd.Schliesse();
-    NachDemSchliessen([&] {
-        if (!NenntNoch(verzeichnis, name, eigen))
+    return NachDemSchliessen([&] {
+        switch (Nennt(verzeichnis, name, eigen)) {
+        case Namensstand::Eigen:
+            break;
+        case Namensstand::Fremd:
+        case Namensstand::Frei:
             return Ursache();
+        case Namensstand::Unbekannt:
+            return Ursache::Errno();
+        }
         return ::unlinkat(verzeichnis, name.constData(), 0) == 0 ? Ursache() : Ursache::Errno();
     });
 }
 
 } // namespace
 
-// The file is closed first, its temporary name (if any) goes, and the directory is closed
-// last, after the signal handlers no longer name a file in it. The name goes only while it
-// names the run's file: where the run no longer holds that file, it stays for a later run.
+// The directory is closed last, after the signal handlers no longer name a file in it.
 PosixAusgabe::~PosixAusgabe() {
-    Wartet(false);
-    if (!uebernommen_ && !temporaer_.isEmpty())
-        SchliesseUndEntferne(fd_, verzeichnis_.Nummer(), temporaer_);
-    fd_.Schliesse();
+    Verwirf();
     wache::Beende();
+}
+
+// The file is closed first, then its temporary name (if any) goes. The name goes only while it
+// names the run's file: where the run no longer holds that file, it stays for a later run.
+void PosixAusgabe::Verwirf() {
+    Wartet(false);
+    if (!uebernommen_ && !temporaer_.isEmpty()) {
+        if (const Ursache warum = SchliesseUndEntferne(fd_, verzeichnis_.Nummer(), temporaer_))
+            rest_ = {verzeichnisAnzeige_ + PfadText(temporaer_), warum};
+        wache::Vergiss();
+        temporaer_.clear();
+    }
+    fd_.Schliesse();
 }
 
 Dateifehler PosixAusgabe::Schreibe(const char* daten, std::size_t laenge) {
@@ -398,7 +431,8 @@ Dateifehler PosixAusgabe::UeberschreibeMitKopie(const struct stat& alt) {
     // Only the copy this run made goes: a file that another program put at its name stays. It
     // is closed first: an SMB server does not remove a file that is open.
     const auto entferneKopie = [&] {
-        SchliesseUndEntferne(fd_, verzeichnis_.Nummer(), kopie);
+        if (const Ursache warum = SchliesseUndEntferne(fd_, verzeichnis_.Nummer(), kopie))
+            rest_ = {kopie_, warum};
         kopie_.clear();
     };
     if (!Weiter()) {

@@ -37,6 +37,8 @@ public:
 
     Dateifehler Schreibe(const char* daten, std::size_t laenge) override;
     Dateifehler Uebernehmen(const Dateikennung& ersetzbar) override;
+    void Verwirf() override;
+    Rueckstand Zurueckgelassen() const override { return rest_; }
     void Vorbehalt(std::function<bool()> weiter) override { weiter_ = std::move(weiter); }
     void Bewahre(const Eingabe& eingabe) override { eingabe_ = &eingabe; }
     Dateikennung Vorgefunden() const override { return vorgefunden_; }
@@ -78,6 +80,7 @@ private:
     Dateikennung endgueltig_; // the file that may be replaced without the trash
     Papierkorbeintrag papierkorb_;
     int ausgetauscht_ = 0; // how often the file at the target changed while it went to the trash
+    Rueckstand rest_;      // a file of the run that could not be removed
     std::function<bool()> weiter_;
     // While the run waits: renews the temporary file's time every Lebenszeichen.
     std::thread lebenszeichen_;

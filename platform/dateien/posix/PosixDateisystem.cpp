@@ -19,12 +19,44 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 
+namespace {
+
+// Where the walk of an output path led, as Pruefe found it: the directory held open and what
+// the walk found on the way. The entry's lstat in it is of that moment; the output looks again.
+class PosixAusgabestelle final : public Ausgabestelle {
+public:
+    explicit PosixAusgabestelle(Ausgabeort gefunden) : ort(std::move(gefunden)) {}
+    const Ausgabeort ort;
+};
+
+// The place `stelle` holds, with a descriptor of its own and the entry at its name looked at
+// now; no Ursache on success, else why the entry cannot be looked at.
+Ursache Wieder(const PosixAusgabestelle& stelle, Ausgabeort& ort) {
+    ort = Ausgabeort{};
+    ort.verzeichnis = Dupliziere(stelle.ort.verzeichnis);
+    if (!ort.verzeichnis.Offen())
+        return Ursache::Errno();
+    ort.name = stelle.ort.name;
+    ort.ziel = stelle.ort.ziel;
+    ort.verzeichnisPfad = stelle.ort.verzeichnisPfad;
+    ort.fremde = stelle.ort.fremde;
+    if (::fstatat(ort.verzeichnis.Nummer(), ort.name.constData(), &ort.stand,
+                  AT_SYMLINK_NOFOLLOW) == 0) {
+        ort.vorhanden = true;
+        return {};
+    }
+    return errno == ENOENT ? Ursache() : Ursache::Errno();
+}
+
+} // namespace
+
 Fund PosixDateisystem::Pruefe(const QString& pfad) {
     const QByteArray bytes = PfadBytes(pfad);
     const auto anderes = [&](Ursache ursache) {
         return Fund{Fund::Art::Anderes, Fehlschlag(Schritt::Pruefen, ursache, bytes), {}};
     };
-    // The same walk as ErzeugeAusgabe's, so that both find the same.
+    // The same walk as ErzeugeAusgabe's, whose end is kept for it: the output goes where this
+    // check looked, whatever the path names by then.
     Ausgabeort ort;
     if (const Ursache ursache = LoeseAuf(bytes, ort)) {
         if (ursache.Ist(ENOTDIR) || ursache.Ist(ENOENT))
@@ -35,7 +67,7 @@ Fund PosixDateisystem::Pruefe(const QString& pfad) {
         return {Fund::Art::Fehler, Fehlschlag(Schritt::Folgen, ursache, bytes), {}};
     }
     if (!ort.vorhanden)
-        return {Fund::Art::Nichts, {}, {}};
+        return {Fund::Art::Nichts, {}, {}, std::make_shared<PosixAusgabestelle>(std::move(ort))};
     if (S_ISDIR(ort.stand.st_mode))
         return anderes(Ursache::System(EISDIR));
     if (!S_ISREG(ort.stand.st_mode))
@@ -43,11 +75,13 @@ Fund PosixDateisystem::Pruefe(const QString& pfad) {
     // Write protection, by permissions, ACL or a read-only file system, is respected.
     if (const Ursache ursache = DarfErsetzen(ort.verzeichnis, ort.name.constData(), ort.stand))
         return anderes(ursache);
-    return {Fund::Art::Datei, {}, Kennung(ort.stand)};
+    const Dateikennung kennung = Kennung(ort.stand);
+    return {Fund::Art::Datei, {}, kennung, std::make_shared<PosixAusgabestelle>(std::move(ort))};
 }
 
-// The input opened as OeffneEingabe opens it, the output reached by the walk ErzeugeAusgabe
-// takes: the file compared is the file the conversion would read, and the one it would replace.
+// The input opened as OeffneEingabe opens it, the output reached by the walk that Pruefe and
+// ErzeugeAusgabe take: the file compared is the file the conversion would read, and the one it
+// would replace.
 bool PosixDateisystem::Dieselbe(const QString& eingabe, const QString& ausgabe,
                                 std::atomic<std::uint64_t>* verglichen) {
     const Deskriptor ein =
@@ -84,15 +118,20 @@ Geoeffnet<Eingabe> PosixDateisystem::OeffneEingabe(const QString& pfad) {
     return {std::make_unique<PosixEingabe>(std::move(fd), eintrag, bytes), {}};
 }
 
-Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad) {
+Geoeffnet<Ausgabe> PosixDateisystem::ErzeugeAusgabe(const QString& pfad,
+                                                    const Ausgabestelle* stelle) {
     const auto fehlschlag = [](Schritt schritt, Ursache ursache, const QByteArray& bytes) {
         return Geoeffnet<Ausgabe>{nullptr, Fehlschlag(schritt, ursache, bytes)};
     };
     // A link at the output stays; its target gets the new content. Every name below is
-    // relative to the directory the walk checked, never the path again.
+    // relative to the directory the walk checked, never the path again: the walk of Pruefe,
+    // where it is given, so that the output goes where the question was about.
     const QByteArray bytes = PfadBytes(pfad);
     Ausgabeort ort;
-    if (const Ursache ursache = LoeseAuf(bytes, ort)) {
+    if (const auto* gesehen = dynamic_cast<const PosixAusgabestelle*>(stelle)) {
+        if (const Ursache ursache = Wieder(*gesehen, ort))
+            return fehlschlag(Schritt::Pruefen, ursache, gesehen->ort.ziel);
+    } else if (const Ursache ursache = LoeseAuf(bytes, ort)) {
         if (ursache.Ist(ENOENT) || ursache.Ist(ENOTDIR))
             return fehlschlag(Schritt::Oeffnen, ursache, ort.verzeichnisPfad);
         if (ursache.Ist(EISDIR))

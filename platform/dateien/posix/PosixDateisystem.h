@@ -10,5 +10,6 @@ public:
     bool Dieselbe(const QString& eingabe, const QString& ausgabe,
                   std::atomic<std::uint64_t>* verglichen = nullptr) override;
     Geoeffnet<Eingabe> OeffneEingabe(const QString& pfad) override;
-    Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad) override;
+    Geoeffnet<Ausgabe> ErzeugeAusgabe(const QString& pfad,
+                                      const Ausgabestelle* stelle = nullptr) override;
 };
