@@ -592,6 +592,26 @@ std::vector<std::string> Freigabe::ImNetzraum(std::vector<std::string> befehl) c
     return befehl;
 }
 
+std::optional<QByteArray> Freigabe::Gio(const std::vector<std::string>& argumente) {
+    static int nummer = 0;
+    const QString ausgabe = Pfad(QStringLiteral("protokolle/gio-%1.txt").arg(++nummer));
+    std::vector<std::string> befehl = {"gio"};
+    befehl.insert(befehl.end(), argumente.begin(), argumente.end());
+    const pid_t pid = StarteProzess(befehl, klientUmgebung_, ausgabe, 0);
+    if (pid < 0)
+        return std::nullopt;
+    int status = 0;
+    if (!WarteBis([&] { return ::waitpid(pid, &status, WNOHANG) == pid; }, 30000)) {
+        ::kill(-pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return std::nullopt;
+    }
+    QFile datei(ausgabe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !datei.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return datei.readAll();
+}
+
 bool Freigabe::Fuehre(const std::vector<std::string>& befehl, int frist) {
     const pid_t pid =
         StarteProzess(befehl, klientUmgebung_, Pfad(QStringLiteral("protokolle/befehle.log")), 0);

@@ -12,6 +12,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -127,6 +128,12 @@ public:
     void Halte();
     void Weiter();
     void Toete();
+
+    // GVfs: the data directory ($XDG_DATA_HOME) of the desktop session that mounted the share,
+    // whose home trash gio shows.
+    QString Datenverzeichnis() const { return Pfad(QStringLiteral("heim/.local/share")); }
+    // GVfs: runs "gio ARGUMENTE" in that session; what it printed, or nothing if it failed.
+    std::optional<QByteArray> Gio(const std::vector<std::string>& argumente);
 
     std::string grund;
     // The share as the program sees it, a directory of the client's mount.

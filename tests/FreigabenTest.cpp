@@ -548,6 +548,47 @@ INSTANTIATE_TEST_SUITE_P(Freigaben, Freigaben,
 // to the file that stood there, writing it aside and renaming it over the name, is asked about
 // again: the client gives it the number the old file had, and "Nein" leaves it as it is. On
 // SMB shares: sshfs answers from its cache for 20 seconds and does not tell of the new file.
+// After "Ja" the old content lies in the desktop session's home trash, copied there from the
+// share and from the home drive alike: gio lists each with where it stood, and restores it
+// there.
+class FreigabeGvfs : public Freigaben {};
+
+TEST_P(FreigabeGvfs, AlterInhaltImPapierkorbUndZurueck) {
+    const QByteArray daten = Pfadbytes(freigabe->Datenverzeichnis());
+    const std::string vorher =
+        std::getenv("XDG_DATA_HOME") != nullptr ? std::getenv("XDG_DATA_HOME") : "";
+    ASSERT_EQ(::setenv("XDG_DATA_HOME", daten.constData(), 1), 0);
+    const QString ein = Pfad(QStringLiteral("ein.rte"));
+    SchreibeDatei(ein, Testdatei(QStringLiteral("kelro5-utf8.rte")));
+    const QString aufFreigabe = Auf(QStringLiteral("tour.rte"));
+    const QString daheim = Pfad(QStringLiteral("daheim.rte"));
+    for (const QString& aus : {aufFreigabe, daheim}) {
+        SchreibeDatei(aus, "alter Inhalt von " + Pfadbytes(aus));
+        Lauf(ein, aus, {AntwortJa});
+        ErwarteBeendet();
+    }
+    if (vorher.empty())
+        ::unsetenv("XDG_DATA_HOME");
+    else
+        ::setenv("XDG_DATA_HOME", vorher.c_str(), 1);
+
+    const std::optional<QByteArray> liste = freigabe->Gio({"trash", "--list"});
+    ASSERT_TRUE(liste.has_value()) << "gio trash --list schlug fehl";
+    for (const QString& aus : {aufFreigabe, daheim}) {
+        const QString name = QFileInfo(aus).fileName();
+        EXPECT_TRUE(liste->contains("trash:///" + Pfadbytes(name) + '\t' + Pfadbytes(aus) + '\n'))
+            << liste->toStdString();
+        ASSERT_TRUE(QFile::remove(aus));
+        ASSERT_TRUE(freigabe->Gio({"trash", "--restore", "trash:///" + name.toStdString()}));
+        EXPECT_EQ(Lies(aus), "alter Inhalt von " + Pfadbytes(aus));
+    }
+    EXPECT_EQ(Lies(AufServer(QStringLiteral("tour.rte"))),
+              "alter Inhalt von " + Pfadbytes(aufFreigabe));
+}
+
+INSTANTIATE_TEST_SUITE_P(Freigaben, FreigabeGvfs, testing::Values(Freigabeart::GvfsSmb),
+                         [](const auto& art) { return Bezeichner(art.param); });
+
 class FreigabeSmb : public Freigaben {};
 
 TEST_P(FreigabeSmb, AufDemServerGespeicherteDateiWirdErneutErfragt) {
