@@ -156,6 +156,64 @@ TEST_F(Papierkorb, AufEinemAnderenLaufwerkImKorbDesLaufwerks) {
     }
 }
 
+// A trash at a drive's top is used only if it is the user's and lets no one else in (made so
+// where it can be): else the old content could be read there by more users than before. One
+// that is another's, or a link, is left alone, and the old content goes to the home trash.
+TEST_F(Papierkorb, NurEinEigenerKorbAufDemLaufwerk) {
+    struct Fall {
+        const char* was;
+        std::function<void(const QString& korb)> vorbereiten;
+        bool aufDemLaufwerk;
+    };
+    const std::vector<Fall> faelle = {
+        {"offen für alle",
+         [](const QString& korb) {
+             ASSERT_EQ(::mkdir(Pfadbytes(korb).constData(), 0700), 0);
+             ASSERT_EQ(::chmod(Pfadbytes(korb).constData(), 0777), 0);
+         },
+         true},
+        {"eines anderen Nutzers",
+         [](const QString& korb) {
+             ASSERT_EQ(::mkdir(Pfadbytes(korb).constData(), 0700), 0);
+             ASSERT_EQ(::chown(Pfadbytes(korb).constData(), 1234, 1234), 0);
+         },
+         false},
+        {"eine Verknüpfung",
+         [this](const QString& korb) {
+             const QString woanders = Pfad(QStringLiteral("woanders"));
+             ASSERT_TRUE(QDir().mkpath(woanders));
+             ASSERT_EQ(::chmod(Pfadbytes(woanders).constData(), 0700), 0);
+             ASSERT_TRUE(QFile::link(woanders, korb));
+         },
+         false},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        QDir(daten).removeRecursively();
+        Einhaengung tmpfs;
+        const QString oben = Pfad(QStringLiteral("stick"));
+        KONV_EINHAENGEN(tmpfs.Tmpfs(oben, "size=16m,mode=0755"), tmpfs);
+        const QString korb = oben + QLatin1Char('/') + Korbname();
+        ASSERT_NO_FATAL_FAILURE(fall.vorbereiten(korb));
+        const QString aus = oben + QStringLiteral("/aus.rte");
+        Alt(aus);
+        StarteMitJa(aus);
+        ErwarteBeendet();
+        const std::vector<Korbeintrag> dort = Inhalt(korb);
+        const std::vector<Korbeintrag> daheim = Inhalt(heimkorb);
+        ASSERT_EQ(dort.size() + daheim.size(), 1u);
+        EXPECT_EQ(dort.size(), fall.aufDemLaufwerk ? 1u : 0u);
+        const Korbeintrag& eintrag = fall.aufDemLaufwerk ? dort[0] : daheim[0];
+        EXPECT_EQ(eintrag.inhalt, "alter Inhalt\n");
+        EXPECT_EQ(eintrag.pfad, fall.aufDemLaufwerk ? QByteArray("aus.rte") : Pfadbytes(aus));
+        if (fall.aufDemLaufwerk) {
+            EXPECT_EQ(Stand(korb).st_mode & 0777, 0700u);
+        }
+        EXPECT_TRUE(QDir(Pfad(QStringLiteral("woanders")))
+                        .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    }
+}
+
 // A file of several names is rewritten in place, so its inode stays: a copy of its old bytes
 // goes to the trash first, with no more rights than the file had.
 TEST_F(Papierkorb, DateiMitMehrerenNamenKommtAlsKopie) {
