@@ -378,4 +378,38 @@ TEST_F(Papierkorb, KillBeiJedemSchrittVerliertNichts) {
     EXPECT_GT(getoetet, 20);
 }
 
+// A run killed after the old file got its second name in the trash, before the rename, leaves
+// that name behind. The next run takes it out of the trash again, as the file is still at its
+// place: the file has one name as before and is replaced by a rename, and no entry in the
+// trash shows what the output holds now as its old content.
+TEST_F(Papierkorb, EinKillVorDemUmbenennenLaesstKeinenZweitnamenZurueck) {
+    const QString aus = Pfad(QStringLiteral("aus.rte"));
+    const ino_t alt = Alt(aus);
+    const pid_t kind = ::fork();
+    if (kind == 0) {
+        eingriff::Halte("renameat", 1, [] { ::raise(SIGKILL); });
+        PosixDateisystem echt;
+        KonvertiereDatei(echt, ein, aus, nullptr, [](const Frage&) { return true; });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(kind, &status, 0), kind);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(Lies(aus), "alter Inhalt\n");
+    const std::vector<Korbeintrag> getoetet = Inhalt(heimkorb);
+    ASSERT_EQ(getoetet.size(), 1u);
+    ASSERT_EQ(getoetet[0].inode, alt) << "der Zweitname im Papierkorb";
+
+    StarteMitJa(aus);
+    ErwarteBeendet();
+    EXPECT_EQ(Lies(aus), Erwartet());
+    EXPECT_EQ(Stand(aus).st_nlink, 1u);
+    EXPECT_NE(Stand(aus).st_ino, alt) << "durch Umbenennen ersetzt";
+    const std::vector<Korbeintrag> korb = Inhalt(heimkorb);
+    ASSERT_FALSE(korb.empty());
+    for (const Korbeintrag& eintrag : korb)
+        EXPECT_EQ(eintrag.inhalt, "alter Inhalt\n") << Pfadbytes(eintrag.datei).constData();
+    EXPECT_TRUE(Verborgen(heimkorb).isEmpty());
+}
+
 } // namespace

@@ -130,6 +130,11 @@ TEST(Pfadtext, JedeBytefolgeKommtUnveraendertZurueck) {
          "routen\\u202Eetr.kcits"},
         {"Richtungsmarken und -isolierungen", "\xE2\x80\x8F\xE2\x81\xA6\xE2\x81\xA9\xD8\x9C",
          u"\x200F\x2066\x2069\x061C", "\\u200F\\u2066\\u2069\\u061C"},
+        // A backslash of the name is doubled: a single one always starts a byte or a
+        // character written out, so a name cannot show as another's "\xE4".
+        {"Rückstrich", "Archiv\\tour\\xE4.rte", u"Archiv\\tour\\xE4.rte",
+         "Archiv\\\\tour\\\\xE4.rte"},
+        {"Rückstrich vor einer Marke", "\\\xCC\x88", u"\\\x0308", "\\\\\\u0308"},
         // Characters that draw nothing (format characters, and those that fonts leave out)
         // are written out: "tour\u200B.rte" would look like "tour.rte".
         {"Leerzeichen ohne Breite (U+200B)",
@@ -229,19 +234,13 @@ TEST(Pfadtext, FremdeBytesBleibenUnterscheidbar) {
 // Names that draw alike as they are draw differently as they are shown, and each leads back
 // to its own bytes.
 TEST(Pfadtext, AehnlicheNamenSehenVerschiedenAus) {
-    const QByteArray namen[] = {"M\xC3\xBCnchen.rte",
-                                "Mu\xCC\x88nchen.rte",
-                                "tour.rte",
-                                "tour\xE2\x80\x8B.rte",
-                                "tour\xC2\xAD.rte",
-                                "\xEF\xBB\xBFtour.rte",
-                                "to\xEF\xBB\xBFur.rte",
-                                "tour\xE2\x80\x8D.rte",
-                                "tour\xE2\x81\xA0.rte",
-                                "\xE2\x84\xAA.rte",
-                                "K.rte",
-                                "tou\xCC\x88r.rte",
-                                "to\xC3\xBCr.rte"};
+    const QByteArray namen[] = {
+        "M\xC3\xBCnchen.rte", "Mu\xCC\x88nchen.rte", "tour.rte", "tour\xE2\x80\x8B.rte",
+        "tour\xC2\xAD.rte", "\xEF\xBB\xBFtour.rte", "to\xEF\xBB\xBFur.rte", "tour\xE2\x80\x8D.rte",
+        "tour\xE2\x81\xA0.rte", "\xE2\x84\xAA.rte", "K.rte", "tou\xCC\x88r.rte", "to\xC3\xBCr.rte",
+        // A backslash of the name itself does not start what looks like
+        // a byte or a character written out.
+        "tour\xE4.rte", "tour\\xE4.rte", "tour\\u200B.rte", "\\xE4\\u0308", "\xE4\xCC\x88"};
     for (const QByteArray& a : namen) {
         EXPECT_EQ(PfadBytes(PfadText(a)), a);
         for (const QByteArray& b : namen) {

@@ -74,6 +74,7 @@ enum class Art {
     Wie,            // as it is
     Byte,           // a byte that is no UTF-8, as "\xE4"
     Ausgeschrieben, // as "\u0308"
+    Rueckstrich,    // a backslash of the name, as "\\": a single one starts one of the above
 };
 
 struct Zeichen {
@@ -214,7 +215,7 @@ QString Anzeigeform(const QString& text) {
     // another form in NFC.
     if (std::all_of(text.begin(), text.end(), [](QChar c) {
             const char16_t u = c.unicode();
-            return (u >= 0x20 && u < 0x7F) || (u >= 0xA0 && u < 0x300 && u != 0xAD);
+            return (u >= 0x20 && u < 0x7F && u != u'\\') || (u >= 0xA0 && u < 0x300 && u != 0xAD);
         }))
         return text;
 
@@ -222,6 +223,8 @@ QString Anzeigeform(const QString& text) {
     for (Zeichen& z : zeichen) {
         if (IstErsatz(z.wert) && z.laenge == 1)
             z.art = Art::Byte;
+        else if (z.wert == u'\\')
+            z.art = Art::Rueckstrich;
         else if (z.wert == Breitenlos || Ausgeschrieben(z.wert) || Unsichtbar(z.wert) ||
                  QChar::isSurrogate(z.wert))
             z.art = Art::Ausgeschrieben;
@@ -242,6 +245,9 @@ QString Anzeigeform(const QString& text) {
         switch (z.art) {
         case Art::Wie:
             anzeige += QStringView(text).sliced(z.anfang, z.laenge);
+            break;
+        case Art::Rueckstrich:
+            anzeige += QStringLiteral("\\\\");
             break;
         case Art::Byte:
             anzeige +=

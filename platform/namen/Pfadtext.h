@@ -22,6 +22,8 @@ bool HatFremdeBytes(const QString& text);
 // that is no UTF-8 as "\xE4"; each character that draws nothing (U+FEFF, U+200B, U+00AD, the other
 // format characters and default ignorables), breaks the line or turns the direction of the text as
 // "\u200B" ("\U000E0041" beyond U+FFFF); and in a name that is not in NFC, the marks that make it
-// differ from its NFC form as "\u0308", so that "u" and U+0308 do not look like "ü". A name in NFC
-// without such characters shows as it is, with marks that have no precomposed form too.
+// differ from its NFC form as "\u0308", so that "u" and U+0308 do not look like "ü". A backslash
+// of the name shows as "\\", so that a single one always starts one of these: a name that holds
+// the characters "\xE4" does not look like one that holds the byte. A name in NFC without such
+// characters shows as it is, with marks that have no precomposed form too.
 QString Anzeigeform(const QString& text);
