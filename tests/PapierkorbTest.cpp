@@ -42,6 +42,19 @@ std::vector<Korbeintrag> Inhalt(const QString& korb) {
     return eintraege;
 }
 
+// Information files in the trash `korb` without their file: what a kill must not leave.
+QStringList Verwaist(const QString& korb) {
+    QStringList verwaist;
+    const QDir infos(korb + QStringLiteral("/info"));
+    for (const QString& info : infos.entryList({QStringLiteral("*.trashinfo")}, QDir::Files)) {
+        struct stat st {};
+        if (::lstat(Pfadbytes(korb + QStringLiteral("/files/") + info.chopped(10)).constData(),
+                    &st) != 0)
+            verwaist << info;
+    }
+    return verwaist;
+}
+
 // The hidden files a copy into the trash leaves while it is written.
 QStringList Verborgen(const QString& korb) {
     return QDir(korb + QStringLiteral("/files"))
@@ -365,6 +378,11 @@ TEST_F(Papierkorb, KillBeiJedemSchrittVerliertNichts) {
                         imKorb || (eintrag.inhalt == altInhalt &&
                                    eintrag.pfad == Pfadbytes(QFileInfo(aus).canonicalFilePath()));
                 EXPECT_TRUE(jetzt == altInhalt || imKorb) << "der alte Inhalt ist verloren";
+                // Only a kill in the very call that names the entry leaves its information file
+                // alone; a kill while the old content is copied leaves nothing.
+                if (std::string(aufruf) != "linkat") {
+                    EXPECT_EQ(Verwaist(heimkorb), QStringList()) << "Info ohne Datei";
+                }
                 if (!WIFSIGNALED(status)) {
                     EXPECT_EQ(WEXITSTATUS(status), 0);
                     EXPECT_TRUE(imKorb);

@@ -35,21 +35,22 @@ QByteArray Infopfad(const Korb& korb, const QByteArray& pfad) {
     return pfad;
 }
 
-// Creates the information file of `eintrag` in `korb` with `text`, flushed; EEXIST if the
-// name is taken.
-Ursache LegeInfoAn(const Korb& korb, const QByteArray& eintrag, const QByteArray& text) {
+// Creates the information file of `eintrag` in `korb` with `text`, left open in `fd` to be
+// flushed once its file has its name, so that a kill between the two leaves as little as can
+// be; EEXIST if the name is taken.
+Ursache LegeInfoAn(const Korb& korb, const QByteArray& eintrag, const QByteArray& text,
+                   Deskriptor& fd) {
     const QByteArray name = Infoname(eintrag);
-    Deskriptor fd = Oeffne(korb.infos.Nummer(), name.constData(),
-                           O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0600);
+    fd = Oeffne(korb.infos.Nummer(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                0600);
     if (!fd.Offen())
         return Ursache::Errno();
-    Ursache fehler = SchreibeAlles(fd, text.constData(), static_cast<std::size_t>(text.size()));
-    if (!fehler && Unterbrechungsfrei([&] { return ::fsync(fd.Nummer()); }) != 0)
-        fehler = Ursache::Errno();
-    if (!fehler && fd.Schliesse() != 0)
-        fehler = Ursache::System(errno);
-    if (fehler)
+    const Ursache fehler =
+        SchreibeAlles(fd, text.constData(), static_cast<std::size_t>(text.size()));
+    if (fehler) {
+        fd.Schliesse();
         ::unlinkat(korb.infos.Nummer(), name.constData(), 0);
+    }
     return fehler;
 }
 
@@ -94,16 +95,70 @@ Ursache SchreibeKopie(const Korb& korb, Geliehen quelle, const struct stat& alt,
     }
     return fehler;
 }
+
+// The path of `name` in `verzeichnis` as the kernel names it; empty if it cannot tell.
+QByteArray Ortspfad(Geliehen verzeichnis, const QByteArray& name) {
+    const QByteArray ort = KernelPfad(verzeichnis);
+    if (ort.isEmpty() || !ort.startsWith('/'))
+        return {};
+    return (ort == "/" ? QByteArray() : ort) + "/" + name;
+}
+
+// The text of the information file `name` of `korb`, or empty.
+QByteArray LiesInfo(const Korb& korb, const QByteArray& name) {
+    Deskriptor fd = Oeffne(korb.infos.Nummer(), name.constData(),
+                           O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+    QByteArray text(64 * 1024, '\0');
+    const ssize_t n =
+        fd.Offen() ? LiesTeil(fd, text.data(), static_cast<std::size_t>(text.size())) : -1;
+    return n > 0 ? text.left(n) : QByteArray();
+}
 } // namespace
+
+bool Papierkorbeintrag::EntferneZweitnamen(Geliehen verzeichnis, const QByteArray& name,
+                                           const struct stat& alt) {
+    const QByteArray pfad = Ortspfad(verzeichnis, name);
+    struct stat vst {};
+    if (pfad.isEmpty() || ::fstat(verzeichnis.Nummer(), &vst) != 0)
+        return false;
+    // A second name is on the file's own drive: in the home trash if that is there.
+    Korb korb;
+    if (OeffneHeimkorb(korb) || korb.geraet != vst.st_dev) {
+        korb = Korb();
+        if (OeffneLaufwerkskorb(verzeichnis, korb))
+            return false;
+    }
+    Verzeichnisstrom strom = AlsVerzeichnisstrom(Dupliziere(korb.dateien));
+    if (!strom)
+        return false;
+    // The descriptor shares its position with the one the trash was tidied through.
+    ::rewinddir(strom.get());
+    const QByteArray hier = Infopfad(korb, pfad);
+    bool entfernt = false;
+    while (const struct dirent* eintrag = ::readdir(strom.get())) {
+        if (eintrag->d_ino != alt.st_ino)
+            continue;
+        const QByteArray eintragsname(eintrag->d_name);
+        struct stat dort {};
+        if (::fstatat(korb.dateien.Nummer(), eintrag->d_name, &dort, AT_SYMLINK_NOFOLLOW) != 0 ||
+            dort.st_dev != alt.st_dev || dort.st_ino != alt.st_ino || dort.st_nlink < 2 ||
+            PfadAusInfo(LiesInfo(korb, Infoname(eintragsname))) != hier)
+            continue;
+        if (::unlinkat(korb.dateien.Nummer(), eintrag->d_name, 0) == 0) {
+            ::unlinkat(korb.infos.Nummer(), Infoname(eintragsname).constData(), 0);
+            entfernt = true;
+        }
+    }
+    return entfernt;
+}
 
 Ursache Papierkorbeintrag::Lege(Geliehen verzeichnis, const QByteArray& name,
                                 const struct stat& alt, bool kopieren) {
     Behalte();
     ort_.clear();
-    const QByteArray ort = KernelPfad(verzeichnis);
-    if (ort.isEmpty() || !ort.startsWith('/'))
+    const QByteArray pfad = Ortspfad(verzeichnis, name);
+    if (pfad.isEmpty())
         return Ursache::System(ENOENT);
-    const QByteArray pfad = (ort == "/" ? QByteArray() : ort) + "/" + name;
     struct stat vst {};
     if (::fstat(verzeichnis.Nummer(), &vst) != 0)
         return Ursache::Errno();
@@ -123,10 +178,13 @@ Ursache Papierkorbeintrag::Lege(Geliehen verzeichnis, const QByteArray& name,
 
     // Puts the file into `korb`, as a second name or a copy.
     const auto lege = [&](const Korb& korb, bool zweitname) -> Ursache {
-        Deskriptor quelle;
+        // A copy is complete and flushed before its information file is made: a kill while it
+        // is written leaves neither.
+        Deskriptor kopie;
+        QByteArray temporaer;
         if (!zweitname) {
-            quelle = Oeffne(verzeichnis.Nummer(), name.constData(),
-                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+            Deskriptor quelle = Oeffne(verzeichnis.Nummer(), name.constData(),
+                                       O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
             struct stat offen {};
             if (!quelle.Offen())
                 return errno == ENOENT || errno == ELOOP ? Ausgetauscht : Ursache::Errno();
@@ -134,13 +192,21 @@ Ursache Papierkorbeintrag::Lege(Geliehen verzeichnis, const QByteArray& name,
                 return Ursache::Errno();
             if (offen.st_dev != alt.st_dev || offen.st_ino != alt.st_ino)
                 return Ausgetauscht;
+            if (const Ursache fehler = SchreibeKopie(korb, quelle, alt, name, kopie, temporaer))
+                return fehler;
         }
+        const auto ohneKopie = [&] {
+            if (!temporaer.isEmpty())
+                ::unlinkat(korb.dateien.Nummer(), temporaer.constData(), 0);
+        };
         const QByteArray text = Infotext(Infopfad(korb, pfad), std::time(nullptr));
         for (int nummer = 1; nummer <= Versuche; ++nummer) {
             const QByteArray eintrag = Eintragsname(name, nummer);
-            if (const Ursache fehler = LegeInfoAn(korb, eintrag, text)) {
+            Deskriptor info;
+            if (const Ursache fehler = LegeInfoAn(korb, eintrag, text, info)) {
                 if (fehler.Ist(EEXIST))
                     continue;
+                ohneKopie();
                 return fehler;
             }
             const auto ohneInfo = [&] {
@@ -152,14 +218,10 @@ Ursache Papierkorbeintrag::Lege(Geliehen verzeichnis, const QByteArray& name,
                              eintrag.constData(), 0) != 0)
                     fehler = Ursache::Errno();
             } else {
-                Deskriptor kopie;
-                QByteArray temporaer;
-                fehler = SchreibeKopie(korb, quelle, alt, eintrag, kopie, temporaer);
+                fehler = temporaer.isEmpty() ? Benenne(kopie, korb.dateien, eintrag)
+                                             : BenenneUm(korb.dateien, temporaer, eintrag);
                 if (!fehler)
-                    fehler = temporaer.isEmpty() ? Benenne(kopie, korb.dateien, eintrag)
-                                                 : BenenneUm(korb.dateien, temporaer, eintrag);
-                if (fehler && !temporaer.isEmpty())
-                    ::unlinkat(korb.dateien.Nummer(), temporaer.constData(), 0);
+                    temporaer.clear();
             }
             if (fehler.Ist(EEXIST)) {
                 ohneInfo();
@@ -167,6 +229,7 @@ Ursache Papierkorbeintrag::Lege(Geliehen verzeichnis, const QByteArray& name,
             }
             if (fehler) {
                 ohneInfo();
+                ohneKopie();
                 return fehler;
             }
             struct stat dort {};
@@ -200,7 +263,9 @@ Ursache Papierkorbeintrag::Lege(Geliehen verzeichnis, const QByteArray& name,
                 Verwirf(verzeichnis, name);
                 return Ausgetauscht;
             }
-            if (Unterbrechungsfrei([&] { return ::fsync(korb.dateien.Nummer()); }) != 0 ||
+            if (Unterbrechungsfrei([&] { return ::fsync(info.Nummer()); }) != 0 ||
+                info.Schliesse() != 0 ||
+                Unterbrechungsfrei([&] { return ::fsync(korb.dateien.Nummer()); }) != 0 ||
                 Unterbrechungsfrei([&] { return ::fsync(korb.infos.Nummer()); }) != 0) {
                 fehler = Ursache::Errno();
                 Verwirf(verzeichnis, name);
@@ -208,6 +273,7 @@ Ursache Papierkorbeintrag::Lege(Geliehen verzeichnis, const QByteArray& name,
             }
             return {};
         }
+        ohneKopie();
         return Ursache::System(EEXIST);
     };
 

@@ -36,6 +36,14 @@ public:
     // The file at its place was replaced: the entry stays, and this one forgets it.
     void Behalte();
 
+    // A run killed after Lege gave the file `name` in `verzeichnis` (the stat result `alt`) a
+    // second name in the trash, before the rename, left that name there: the file has two
+    // names since, and the next rewrite would change the trash entry too. A second name of that
+    // very file in the trash of its drive, whose information file names this place, goes; the
+    // file stays at its place. True if one went.
+    static bool EntferneZweitnamen(Geliehen verzeichnis, const QByteArray& name,
+                                   const struct stat& alt);
+
     bool Belegt() const { return !eintrag_.isEmpty(); }
     // Where the old content lies, TRASH/files/NAME, also after Behalte; empty if nowhere.
     const QByteArray& Ort() const { return ort_; }

@@ -205,6 +205,13 @@ Dateifehler PosixAusgabe::Uebernehmen(const Dateikennung& ersetzbar) {
     if (const Ursache ursache = DarfErsetzen(verzeichnis_, name_.constData(), alt))
         return Fehlschlag(Schritt::Pruefen, ursache, name_);
 
+    // A second name that a killed run left in the trash is no name the file is to keep.
+    if (alt.st_nlink > 1 && Papierkorbeintrag::EntferneZweitnamen(verzeichnis_, name_, alt)) {
+        if (Dateifehler fehler = Ansehen(alt, frei))
+            return fehler;
+        if (frei || Kennung(alt) != vorgefunden_)
+            return Uebernehmen(ersetzbar);
+    }
     Ersetzungsbefund befund;
     befund.namen = alt.st_nlink;
     befund.rechteBeimServer = rechteBeimServer_ = RechteBeimServer(verzeichnis_);
