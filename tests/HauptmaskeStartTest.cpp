@@ -9,6 +9,8 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 
 #include <cstdlib>
@@ -31,6 +33,11 @@ private slots:
     void zustandBeimStart() {
         QCOMPARE(f_->windowTitle(), QStringLiteral("Konvertierung Routen Kelro5 --> Kelro6"));
         QCOMPARE(f_->size(), QSize(503, 574));
+        // Where it fits, nothing scrolls.
+        const auto* rolle = Kind<QScrollArea>("Rollflaeche");
+        QVERIFY(rolle != nullptr);
+        QVERIFY(!rolle->verticalScrollBar()->isVisible());
+        QVERIFY(!rolle->horizontalScrollBar()->isVisible());
         QVERIFY(f_->windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
         QVERIFY(!f_->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
         QVERIFY(!f_->windowIcon().isNull());

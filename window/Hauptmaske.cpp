@@ -12,6 +12,7 @@
 #include "Vorleser.h"
 #include "Warteschleife.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -24,10 +25,13 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTimer>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -39,6 +43,22 @@ void Platziere(QWidget* steuerelement, int links, int oben, int breite, int hoeh
     steuerelement->setGeometry(links / TwipsJePixel, oben / TwipsJePixel, breite / TwipsJePixel,
                                hoehe / TwipsJePixel);
 }
+
+// The room a window has on `bildschirm`: its area without panels and docks.
+QSize Platz(const QScreen* bildschirm) {
+    return bildschirm != nullptr ? bildschirm->availableGeometry().size()
+                                 : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+
+// A scroll area that leaves scrolling after Tab to the window, which shows the whole control
+// that gets the focus (a scroll area by itself shows only a list's current entry).
+class Rollflaeche final : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    bool focusNextPrevChild(bool weiter) override { return QWidget::focusNextPrevChild(weiter); }
+};
 
 template <class T> T* Benenne(T* steuerelement, const char* name) {
     steuerelement->setObjectName(QString::fromLatin1(name));
@@ -126,63 +146,77 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     setWindowTitle(Fenstertexte::Titel);
     const QScreen* bildschirm = QGuiApplication::primaryScreen();
     setWindowIcon(Programmsymbol(bildschirm != nullptr ? bildschirm->depth() : 0));
-    resize(7545 / TwipsJePixel, 8610 / TwipsJePixel);
 
-    Label1 = Benenne(new QLabel(this), "Label1");
+    // The controls keep their places on a surface of the form's size. Where the window at the
+    // desktop's scale does not fit on the screen, it opens as large as the screen allows and
+    // the surface scrolls in it.
+    rollflaeche_ = Benenne(new Rollflaeche(this), "Rollflaeche");
+    rollflaeche_->setFrameShape(QFrame::NoFrame);
+    rollflaeche_->setFocusPolicy(Qt::NoFocus);
+    inhalt_ = Benenne(new QWidget, "Inhalt");
+    inhalt_->setFixedSize(7545 / TwipsJePixel, 8610 / TwipsJePixel);
+    rollflaeche_->setWidget(inhalt_);
+    auto* anordnung = new QVBoxLayout(this);
+    anordnung->setContentsMargins(0, 0, 0, 0);
+    anordnung->setSizeConstraint(QLayout::SetNoConstraint); // no smallest size, as before
+    anordnung->addWidget(rollflaeche_);
+    resize(inhalt_->size().boundedTo(Platz(screen())));
+
+    Label1 = Benenne(new QLabel(inhalt_), "Label1");
     Label1->setText(Fenstertexte::Eingabeseite);
     Platziere(Label1, 240, 120, 3495, 255);
 
-    Dir1 = Benenne(new Verzeichnisliste(start.verzeichnis, this), "Dir1");
+    Dir1 = Benenne(new Verzeichnisliste(start.verzeichnis, inhalt_), "Dir1");
     Platziere(Dir1, 240, 480, 4095, 2115);
     Dir1->setAccessibleName(Fenstertexte::VerzeichnisEingabe);
 
-    File1 = Benenne(new Dateiliste(start.verzeichnis, QStringLiteral("*.rte"), this), "File1");
+    File1 = Benenne(new Dateiliste(start.verzeichnis, QStringLiteral("*.rte"), inhalt_), "File1");
     Platziere(File1, 4440, 480, 2775, 2040);
     File1->setAccessibleName(Fenstertexte::Routendateien);
 
-    Drive1 = Benenne(new Laufwerksliste(dienste_.laufwerke, laufwerke, start.verzeichnis, this),
+    Drive1 = Benenne(new Laufwerksliste(dienste_.laufwerke, laufwerke, start.verzeichnis, inhalt_),
                      "Drive1");
     Platziere(Drive1, 240, 2760, 4095, 315);
     BenenneFuerVorleser(Drive1, Fenstertexte::LaufwerkEingabe);
 
-    lbeingabedatei = Benenne(new Beschriftung(this), "lbeingabedatei");
+    lbeingabedatei = Benenne(new Beschriftung(inhalt_), "lbeingabedatei");
     Platziere(lbeingabedatei, 240, 3240, 6975, 255);
     lbeingabedatei->setAccessibleName(Fenstertexte::Eingabedatei);
 
-    Line1 = Benenne(new QFrame(this), "Line1");
+    Line1 = Benenne(new QFrame(inhalt_), "Line1");
     Line1->setFrameShape(QFrame::HLine);
     Line1->setFrameShadow(QFrame::Sunken);
     Line1->setGeometry(240 / TwipsJePixel, 3720 / TwipsJePixel - 1, (6960 - 240) / TwipsJePixel, 3);
 
-    Label2 = Benenne(new QLabel(this), "Label2");
+    Label2 = Benenne(new QLabel(inhalt_), "Label2");
     Label2->setText(Fenstertexte::Ausgabeseite);
     Platziere(Label2, 240, 3840, 3975, 255);
 
-    Dir2 = Benenne(new Verzeichnisliste(start.verzeichnis, this), "Dir2");
+    Dir2 = Benenne(new Verzeichnisliste(start.verzeichnis, inhalt_), "Dir2");
     Platziere(Dir2, 240, 4200, 4215, 2115);
     Dir2->setEnabled(false);
     Dir2->setAccessibleName(Fenstertexte::Ausgabeverzeichnis);
 
-    File2 = Benenne(new Dateiliste(start.verzeichnis, QStringLiteral("*"), this), "File2");
+    File2 = Benenne(new Dateiliste(start.verzeichnis, QStringLiteral("*"), inhalt_), "File2");
     Platziere(File2, 4560, 4200, 2775, 2040);
     File2->setEnabled(false);
     File2->setAccessibleName(Fenstertexte::DateienAusgabe);
 
-    Drive2 = Benenne(new Laufwerksliste(dienste_.laufwerke, laufwerke, start.verzeichnis, this),
+    Drive2 = Benenne(new Laufwerksliste(dienste_.laufwerke, laufwerke, start.verzeichnis, inhalt_),
                      "Drive2");
     Platziere(Drive2, 240, 6480, 4215, 315);
     Drive2->setEnabled(false);
     BenenneFuerVorleser(Drive2, Fenstertexte::LaufwerkAusgabe);
 
-    lbausgabepfad = Benenne(new Beschriftung(this, true), "lbausgabepfad");
+    lbausgabepfad = Benenne(new Beschriftung(inhalt_, true), "lbausgabepfad");
     Platziere(lbausgabepfad, 240, 6960, 6975, 495);
     lbausgabepfad->setAccessibleName(Fenstertexte::Ausgabepfad);
 
-    Command2 = Benenne(new QPushButton(this), "Command2");
+    Command2 = Benenne(new QPushButton(inhalt_), "Command2");
     Command2->setText(Fenstertexte::Konvertiere);
     Platziere(Command2, 360, 7680, 1575, 495);
 
-    Command1 = Benenne(new QPushButton(this), "Command1");
+    Command1 = Benenne(new QPushButton(inhalt_), "Command1");
     Command1->setText(Fenstertexte::Ende);
     Platziere(Command1, 5760, 7800, 1575, 495);
 
@@ -198,7 +232,7 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
 
     ansage_ = new Ansage(this);
 
-    Label3 = Benenne(new QLabel(this), "Label3");
+    Label3 = Benenne(new QLabel(inhalt_), "Label3");
     Label3->setText(Fenstertexte::Nachspann);
     Platziere(Label3, 120, 8280, 2415, 255);
 
@@ -219,6 +253,15 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     QWidget::setTabOrder(Dir2, File2);
     QWidget::setTabOrder(File2, Drive2);
     Dir1->setFocus();
+    // The control that takes the focus scrolls into view, so that Tab reaches every one visibly.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* neu) {
+        if (neu == nullptr || !inhalt_->isAncestorOf(neu))
+            return;
+        // The whole control, not only a list's current entry.
+        const QRect ort(neu->mapTo(inhalt_, QPoint(0, 0)), neu->size());
+        rollflaeche_->ensureVisible(ort.center().x(), ort.center().y(), ort.width() / 2 + 1,
+                                    ort.height() / 2 + 1);
+    });
 
     connect(Command1, &QPushButton::clicked, this, &Hauptmaske::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Hauptmaske::Command2_Click);
@@ -235,6 +278,8 @@ void Hauptmaske::Form_Load() {}
 
 void Hauptmaske::showEvent(QShowEvent* ereignis) {
     QWidget::showEvent(ereignis);
+    if (!ereignis->spontaneous())
+        PasseAufBildschirm();
     if (std::exchange(startAusstehend_, false))
         QTimer::singleShot(0, this, &Hauptmaske::FindeStart);
     // A start away from the working directory is told once, when the window is on the screen
@@ -245,6 +290,25 @@ void Hauptmaske::showEvent(QShowEvent* ereignis) {
         else
             windowHandle()->installEventFilter(this);
     }
+}
+
+void Hauptmaske::PasseAufBildschirm() {
+    const QScreen* bildschirm = screen();
+    if (bildschirm == nullptr)
+        return;
+    // The frame, as far as the window system has told it, fits in the screen's room too.
+    const QRect platz = bildschirm->availableGeometry();
+    const QRect rahmen = frameGeometry();
+    const QSize rand = rahmen.size() - size();
+    const QSize groesse = size().boundedTo(platz.size() - rand);
+    if (groesse != size())
+        resize(groesse);
+    const QRect neu(rahmen.topLeft(), groesse + rand);
+    if (!platz.contains(neu))
+        move(std::clamp(neu.left(), platz.left(),
+                        std::max(platz.left(), platz.right() + 1 - neu.width())),
+             std::clamp(neu.top(), platz.top(),
+                        std::max(platz.top(), platz.bottom() + 1 - neu.height())));
 }
 
 bool Hauptmaske::eventFilter(QObject* objekt, QEvent* ereignis) {
@@ -282,7 +346,8 @@ void Hauptmaske::ZeigeStartmeldung() {
 
 // A route file dragged onto the input side, or a directory onto the enabled output side.
 
-Hauptmaske::Ablage Hauptmaske::AblageFuer(const QPoint& ort) const {
+Hauptmaske::Ablage Hauptmaske::AblageFuer(const QPoint& fensterort) const {
+    const QPoint ort = inhalt_->mapFrom(this, fensterort);
     if (ort.y() < Line1->geometry().top())
         return ablage_.datei.isEmpty() ? Ablage{} : Ablage{Seite::Eingabe, ablage_.datei};
     if (ort.y() > Line1->geometry().bottom() && ort.y() <= lbausgabepfad->geometry().bottom() &&

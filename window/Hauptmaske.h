@@ -20,6 +20,7 @@ class Warteschleife;
 class QFrame;
 class QLabel;
 class QPushButton;
+class QScrollArea;
 
 // The program's icon for a screen of `farbtiefe` bits per pixel (0 if unknown).
 QIcon Programmsymbol(int farbtiefe);
@@ -89,6 +90,9 @@ private:
     // Chooses the route file `pfad` as the lists and a double-click in File1 would.
     void WaehleEingabe(const QString& pfad);
     void ZeigeStartmeldung();
+    // Makes the window with its frame fit in the room of the screen it is on, moving it there
+    // if it sticks out.
+    void PasseAufBildschirm();
     // Where the lists belong, found once the window is shown, if the working directory did not
     // answer at once.
     void FindeStart();
@@ -97,6 +101,8 @@ private:
     QString Ausgabepfad() const override;
     void AktualisiereAusgabeseite() override;
 
+    QScrollArea* rollflaeche_; // the window's one child, scrolling inhalt_ where it is too small
+    QWidget* inhalt_;          // the controls, at their places
     Laufzeitdienste dienste_;
     Warteschleife* warteschleife_;
     Ansage* ansage_;
