@@ -73,7 +73,9 @@ def zeige(objekt, tiefe):
     if not sichtbar:
         zeile += " (nicht sichtbar)"
     print(zeile)
-    if tiefe == 1 and sichtbar:
+    # The controls, at whatever depth the window's scrolling surface puts them; the surface's
+    # own containers are none.
+    if tiefe >= 1 and sichtbar and rolle not in ("scroll pane", "filler", "panel", "viewport"):
         steuerelemente.append((rolle, gesprochen(objekt)))
     if rolle in ("list", "combo box"):
         return  # the entries are the lists' contents, not controls
