@@ -6,6 +6,7 @@
 
 #include "Abseits.h"
 #include "Konvertierungsfaden.h"
+#include "Verzeichniswache.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -134,6 +135,59 @@ TEST_F(HaengendesLaufwerk, ListeWartetNichtFuerImmer) {
     EXPECT_EQ(bericht[QStringLiteral("spaeterDir1")], netz);
     EXPECT_EQ(bericht[QStringLiteral("spaeterFile1")], QStringLiteral("x.rte"));
     EXPECT_EQ(bericht[QStringLiteral("spaeterMeldungen")], QString());
+}
+
+// The lists watch the directories they show. A watch set on the drive that does not answer
+// holds up no one: the window goes on, its lists follow a local directory meanwhile, and once
+// the drive answers, the watch is set and tells of a file saved there.
+TEST_F(HaengendesLaufwerk, WacheHaeltNichtsAuf) {
+    ASSERT_NO_FATAL_FAILURE(HaengeEin());
+    if (HasFatalFailure() || IsSkipped())
+        return;
+    const QString wurzel = tmp.path();
+    const QString routen = Pfad(QStringLiteral("routen"));
+    const auto jaNein = [](bool wert) {
+        return wert ? QStringLiteral("ja") : QStringLiteral("nein");
+    };
+    const Bericht bericht = ImFenster(
+        wurzel,
+        [&](Fensterlauf& lauf, Hauptmaske& f, Bericht& b) {
+            // The lists in the drive, watched while it answers.
+            Oeffne(f.Dir1, QStringLiteral("netz"));
+            b[QStringLiteral("dir1")] = f.Dir1->path();
+            if (!fuse.Anhalten())
+                return;
+            Verzeichniswache wache;
+            int geaendert = 0;
+            QObject::connect(&wache, &Verzeichniswache::Geaendert, [&] { ++geaendert; });
+            wache.Beobachte({netz});
+            b[QStringLiteral("beobachtet")] = QStringLiteral("ja");
+            // The lists leave the drive for a local directory (not the one that holds the
+            // mount, whose reading waits for it) and follow what is saved there.
+            f.Dir1->setPath(routen);
+            b[QStringLiteral("lokalDir1")] = f.Dir1->path();
+            LegeAn(routen + QStringLiteral("/neu.rte"));
+            b[QStringLiteral("lokal")] = jaNein(
+                WarteBis([&] { return Zeilen(f.File1).contains(QStringLiteral("neu.rte")); }));
+            b[QStringLiteral("meldungen")] = lauf.Meldungstexte();
+            fuse.Fortsetzen();
+            b[QStringLiteral("gesetzt")] = jaNein(WarteBis([&] { return wache.Bereit(); }));
+            // A watch set tells of a change itself (what changed before it); then the file.
+            WarteBis([&] { return geaendert > 0; });
+            geaendert = 0;
+            LegeAn(netz + QStringLiteral("/spaeter.rte"));
+            b[QStringLiteral("geaendert")] = jaNein(WarteBis([&] { return geaendert > 0; }));
+        },
+        30000);
+    fuse.Fortsetzen();
+    ASSERT_FALSE(bericht.isEmpty()) << "das Fenster wartet auf die Wache";
+    EXPECT_EQ(bericht[QStringLiteral("dir1")], netz);
+    EXPECT_EQ(bericht[QStringLiteral("beobachtet")], QStringLiteral("ja"));
+    EXPECT_EQ(bericht[QStringLiteral("lokalDir1")], routen);
+    EXPECT_EQ(bericht[QStringLiteral("lokal")], QStringLiteral("ja"));
+    EXPECT_EQ(bericht[QStringLiteral("meldungen")], QString());
+    EXPECT_EQ(bericht[QStringLiteral("gesetzt")], QStringLiteral("ja"));
+    EXPECT_EQ(bericht[QStringLiteral("geaendert")], QStringLiteral("ja"));
 }
 
 // A link on another drive that leads into the one that stopped answering since the list

@@ -278,7 +278,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(f_.get()));
         const QString x = Routen() + QStringLiteral("/x.rte");
         for (const Qt::Key taste : {Qt::Key_Return, Qt::Key_Enter}) {
-            f_->File1->refresh(); // no selection, no focus frame
+            f_->File1->setPath(Routen()); // shown anew: no selection, no focus frame
             f_->Dir1->setFocus(Qt::TabFocusReason);
             QTest::keyClick(f_->Dir1, Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), f_->File1);
@@ -291,7 +291,7 @@ private slots:
             QCOMPARE(f_->lbausgabepfad->caption(), x);
             QCOMPARE(f_->File1->fileName(), QStringLiteral("x.rte"));
         }
-        f_->File1->refresh();
+        f_->File1->setPath(Routen());
         f_->File1->setFocus(Qt::TabFocusReason);
         QCOMPARE(f_->File1->fileName(), QString());
         QTest::keyClick(f_->File1, Qt::Key_Home);

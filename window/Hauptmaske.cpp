@@ -9,6 +9,7 @@
 #include "Muster.h"
 #include "Pfadtext.h"
 #include "Verzeichnislesen.h"
+#include "Verzeichniswache.h"
 #include "Vorleser.h"
 #include "Warteschleife.h"
 
@@ -20,6 +21,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMimeData>
 #include <QPixmap>
@@ -271,6 +273,17 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     connect(Drive2, &Laufwerksliste::Change, this, &Hauptmaske::Drive2_Change);
     connect(Dir2, &Verzeichnisliste::Change, this, &Hauptmaske::Dir2_Change);
 
+    // After the handlers: the directories the lists show once they have followed.
+    wache_ = new Verzeichniswache(this);
+    connect(wache_, &Verzeichniswache::Geaendert, this, &Hauptmaske::FolgeAenderung);
+    spaeter_ = new QTimer(this);
+    spaeter_->setSingleShot(true);
+    spaeter_->setInterval(200);
+    connect(spaeter_, &QTimer::timeout, this, &Hauptmaske::FolgeAenderung);
+    for (Verzeichnisliste* liste : {Dir1, Dir2})
+        connect(liste, &Verzeichnisliste::Change, this, &Hauptmaske::BeobachteListen);
+    BeobachteListen();
+
     Form_Load();
 }
 
@@ -478,6 +491,42 @@ void Hauptmaske::Dir2_Change() {
     lbausgabepfad->setCaption(datei.isEmpty() ? QString() : Verbinde(Dir2->path(), datei));
     if (!datei.isEmpty())
         ansage_->Sage(Ansagetext(lbausgabepfad));
+}
+
+void Hauptmaske::keyPressEvent(QKeyEvent* ereignis) {
+    // F5 from wherever the focus is: no control of the window takes it.
+    if (ereignis->key() == Qt::Key_F5 && ereignis->modifiers() == Qt::NoModifier) {
+        LiesListenNeu();
+        return;
+    }
+    QWidget::keyPressEvent(ereignis);
+}
+
+void Hauptmaske::LiesListenNeu() {
+    // One reading for each directory shown. A directory gone moves its list up (Change), and
+    // the lists that follow it with it.
+    const Lesegang lesegang;
+    Dir1->refresh();
+    File1->refresh();
+    Dir2->refresh();
+    File2->refresh();
+    BeobachteListen();
+}
+
+void Hauptmaske::BeobachteListen() {
+    wache_->Beobachte({Dir1->path(), File1->path(), Dir2->path(), File2->path()});
+}
+
+void Hauptmaske::FolgeAenderung() {
+    // Not while the window waits or input typed ahead waits to be handed on, nor under a box
+    // or an open drive list: the lists change only where the user sees them change.
+    if (!warteschleife_->Frei() || QApplication::activeModalWidget() != nullptr ||
+        QApplication::activePopupWidget() != nullptr) {
+        if (!spaeter_->isActive())
+            spaeter_->start();
+        return;
+    }
+    LiesListenNeu();
 }
 
 QString Hauptmaske::Eingabepfad() const {

@@ -16,11 +16,13 @@
 #include <chrono>
 
 class Ansage;
+class Verzeichniswache;
 class Warteschleife;
 class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 
 // The program's icon for a screen of `farbtiefe` bits per pixel (0 if unknown).
 QIcon Programmsymbol(int farbtiefe);
@@ -41,7 +43,8 @@ struct Laufzeitdienste {
 // (output directory) below it, the buttons and a credit line at the bottom. A route file
 // dropped on the input side is chosen as with the lists; a directory dropped on the enabled
 // output side becomes the output directory. A drop is judged where it would land, wherever
-// the drag came in. Screen readers hear each new input and output path at once.
+// the drag came in. Screen readers hear each new input and output path at once. The lists
+// follow what other programs change in the directories they show, and F5 reads them again.
 class Hauptmaske : public QWidget, private Konvertierungsfenster {
     Q_OBJECT
 public:
@@ -56,6 +59,9 @@ public:
     void file1_dblclick();
     void Drive2_Change();
     void Dir2_Change();
+    // Reads the lists of both sides again (F5, and a change in a directory shown); the
+    // selections and the focus frames stay on the entries that are still there.
+    void LiesListenNeu();
 
     QLabel* Label1;
     Verzeichnisliste* Dir1;
@@ -78,6 +84,7 @@ protected:
     void dragEnterEvent(QDragEnterEvent* ereignis) override;
     void dragMoveEvent(QDragMoveEvent* ereignis) override;
     void dropEvent(QDropEvent* ereignis) override;
+    void keyPressEvent(QKeyEvent* ereignis) override;
 
 private:
     enum class Seite { Keine, Eingabe, Ausgabe };
@@ -96,6 +103,10 @@ private:
     // Where the lists belong, found once the window is shown, if the working directory did not
     // answer at once.
     void FindeStart();
+    // Watches the directories the lists show.
+    void BeobachteListen();
+    // A directory shown changed: the lists are read again once the window is free for it.
+    void FolgeAenderung();
 
     QString Eingabepfad() const override;
     QString Ausgabepfad() const override;
@@ -106,7 +117,9 @@ private:
     Laufzeitdienste dienste_;
     Warteschleife* warteschleife_;
     Ansage* ansage_;
-    QString startmeldung_;         // shown once the window is shown, if not empty
+    Verzeichniswache* wache_;
+    QTimer* spaeter_;      // a change that came while the window was not free, looked at again
+    QString startmeldung_; // shown once the window is shown, if not empty
     bool startAusstehend_ = false; // the working directory is looked at once it is shown
     QString startArbeit_;          // the working directory as known at the start
     // What the drag under way carries: a route file, or a directory (empty if not).

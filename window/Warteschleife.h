@@ -51,6 +51,9 @@ public:
     void LaufAbgebrochen() { abgebrochen_ = laeufe_ > 0; }
     // Drops the input held back so far: the window changed under it (its lists moved).
     void VerwirfVorgemerktes() { vorgemerkt_.clear(); }
+    // True while nothing is waited for and no input held back waits to be handed on: the
+    // window may change its lists by itself.
+    bool Frei() const { return wartend_ == 0 && vorgemerkt_.empty(); }
     ~Warteschleife() override;
     Warteschleife(const Warteschleife&) = delete;
     Warteschleife& operator=(const Warteschleife&) = delete;

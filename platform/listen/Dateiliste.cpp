@@ -38,12 +38,13 @@ QString Dateiliste::fileName() const {
 void Dateiliste::refresh() {
     // A directory that cannot be read shows no files; one on a drive that does not answer
     // keeps those it showed, as the drive may answer again.
+    // A file still there keeps its selection and the focus frame.
     Ursache ursache;
-    if (!lies(pfad_, &ursache) && ursache != AntwortetNicht)
+    if (!lies(pfad_, &ursache, true) && ursache != AntwortetNicht)
         modell_->Setze(std::make_shared<Namensliste>());
 }
 
-bool Dateiliste::lies(const QString& pfad, Ursache* ursache) {
+bool Dateiliste::lies(const QString& pfad, Ursache* ursache, bool erneuern) {
     const Lesegang gang; // lists that show this directory in the same action share its reading
     Namen namen;
     if (const Dateifehler fehler = LiesSortiert(pfad, muster_, Eintragsart::Datei, namen)) {
@@ -51,6 +52,10 @@ bool Dateiliste::lies(const QString& pfad, Ursache* ursache) {
         if (ursache != nullptr)
             *ursache = fehler.ursache;
         return false;
+    }
+    if (erneuern && pfad == pfad_) {
+        modell_->Erneuere(std::move(namen));
+        return true;
     }
     pfad_ = pfad;
     modell_->Setze(std::move(namen)); // one reset of the view, which clears the selection too

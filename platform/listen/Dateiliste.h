@@ -32,7 +32,8 @@ public:
     bool waehle(const QString& name);
     // The number of files listed.
     int count() const { return modell_->rowCount(); }
-    // Reads the directory again (within one action, the lists share one reading).
+    // Reads the directory again (within one action, the lists share one reading); the selected
+    // file and the focus frame stay where they are if that file is still there.
     void refresh();
     void setMeldungen(Meldungen* meldungen) { meldungen_ = meldungen; }
 
@@ -46,7 +47,8 @@ protected:
 
 private:
     // Reads and shows `pfad`; false if that failed (reported), with the reason in `ursache`.
-    bool lies(const QString& pfad, Ursache* ursache = nullptr);
+    // `erneuern`: a new reading of the directory shown, which keeps the selection.
+    bool lies(const QString& pfad, Ursache* ursache = nullptr, bool erneuern = false);
     Namensmodell* modell_; // a child of the list, so that it outlives the view's end
     QString pfad_;
     QString muster_;

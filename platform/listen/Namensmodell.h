@@ -13,7 +13,11 @@ class Namensmodell : public QAbstractListModel {
 public:
     static constexpr int NameRolle = Qt::UserRole;
     explicit Namensmodell(QObject* eltern);
+    // Shows `namen` instead of the names shown: a new list, nothing of the old one kept.
     void Setze(Namen namen);
+    // Shows `namen`, a new reading of the same directory: a name shown before that is still
+    // there keeps its selection and the focus frame, and nothing is reset.
+    void Erneuere(Namen namen);
     int rowCount(const QModelIndex& eltern = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int rolle) const override;
 

@@ -8,6 +8,7 @@
 #include "Verzeichnislesen.h"
 
 #include <QKeyEvent>
+#include <QSet>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -62,7 +63,7 @@ bool Verzeichnisliste::setPath(const QString& pfad) {
 void Verzeichnisliste::refresh() {
     const Lesegang gang;
     Ursache ursache;
-    if (!lies(pfad_, &ursache) && ursache != AntwortetNicht) {
+    if (!lies(pfad_, &ursache, true) && ursache != AntwortetNicht) {
         // The directory is gone or closed to us: show the nearest one that can be read. That
         // is a move like any other, and those who follow the list hear of it. A drive that
         // does not answer may answer again: the list stays as it is.
@@ -71,7 +72,7 @@ void Verzeichnisliste::refresh() {
     }
 }
 
-bool Verzeichnisliste::lies(const QString& pfad, Ursache* ursache) {
+bool Verzeichnisliste::lies(const QString& pfad, Ursache* ursache, bool erneuern) {
     const Lesegang gang;
     Namen gelesen;
     if (const Dateifehler fehler =
@@ -81,29 +82,53 @@ bool Verzeichnisliste::lies(const QString& pfad, Ursache* ursache) {
             *ursache = fehler.ursache;
         return false;
     }
-    pfad_ = pfad;
-    clear();
     // Each entry shows its name as the user can read it, and keeps the path as text that leads
     // back to its bytes.
-    const auto neu = [this](const QIcon& symbol, const QString& name, const QString& ziel,
-                            int ebene) {
-        auto* eintrag = new QListWidgetItem(symbol, Anzeigeform(name), this);
+    const auto neu = [](const QIcon& symbol, const QString& name, const QString& ziel, int ebene) {
+        auto* eintrag = new QListWidgetItem(symbol, Anzeigeform(name));
         eintrag->setData(PfadRolle, ziel);
         eintrag->setData(EbeneRolle, ebene);
         return eintrag;
     };
-    QListWidgetItem* aktuell = neu(ordnerOffen_, QStringLiteral("/"), QStringLiteral("/"), 0);
-    QString bisher;
-    int ebene = 0;
-    for (const QString& teil : pfad.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        bisher += QLatin1Char('/') + teil;
-        aktuell = neu(ordnerOffen_, teil, bisher, ++ebene);
-    }
+    const QStringList teile = pfad.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    const int ebene = static_cast<int>(teile.size());
     const QString basis = pfad == QStringLiteral("/") ? QString() : pfad;
-    for (qsizetype i = 0; i < gelesen->size(); ++i) {
-        const QString name = gelesen->name(i);
-        neu(ordnerZu_, name, basis + QLatin1Char('/') + name, ebene + 1);
+    if (erneuern && pfad == pfad_) {
+        // The same directory again: the chain stays, subdirectories that went are taken out
+        // and new ones put in at their places, so that the entry with the focus frame stays
+        // where it is (both readings are in the same order).
+        const int kette = ebene + 1;
+        QSet<QString> jetzt;
+        for (qsizetype i = 0; i < gelesen->size(); ++i)
+            jetzt.insert(basis + QLatin1Char('/') + gelesen->name(i));
+        for (int zeile = count() - 1; zeile >= kette; --zeile) {
+            if (!jetzt.contains(item(zeile)->data(PfadRolle).toString()))
+                delete takeItem(zeile);
+        }
+        int zeile = kette;
+        for (qsizetype i = 0; i < gelesen->size(); ++i, ++zeile) {
+            const QString name = gelesen->name(i);
+            const QString ziel = basis + QLatin1Char('/') + name;
+            if (zeile < count() && item(zeile)->data(PfadRolle).toString() == ziel)
+                continue;
+            insertItem(zeile, neu(ordnerZu_, name, ziel, ebene + 1));
+        }
+        return true;
     }
+    pfad_ = pfad;
+    clear();
+    QListWidgetItem* aktuell = neu(ordnerOffen_, QStringLiteral("/"), QStringLiteral("/"), 0);
+    addItem(aktuell);
+    QString bisher;
+    int stufe = 0;
+    for (const QString& teil : teile) {
+        bisher += QLatin1Char('/') + teil;
+        aktuell = neu(ordnerOffen_, teil, bisher, ++stufe);
+        addItem(aktuell);
+    }
+    for (qsizetype i = 0; i < gelesen->size(); ++i)
+        addItem(neu(ordnerZu_, gelesen->name(i), basis + QLatin1Char('/') + gelesen->name(i),
+                    ebene + 1));
     setCurrentItem(aktuell);
     return true;
 }

@@ -24,7 +24,8 @@ public:
     // and Change is raised before this returns. A directory that cannot be opened is
     // reported; the path then stays as it was and false is returned.
     bool setPath(const QString& pfad);
-    // Re-reads the current directory (within one action, the lists share one reading). If it
+    // Re-reads the current directory (within one action, the lists share one reading), the entry
+    // with the focus frame staying where it is if it is still there. If it
     // cannot be read any more, the list moves to the nearest directory above it that can, and
     // raises Change.
     void refresh();
@@ -40,7 +41,8 @@ protected:
 private:
     void oeffne(QListWidgetItem* eintrag);
     // Reads and shows `pfad`; false if that failed (reported), with the reason in `ursache`.
-    bool lies(const QString& pfad, Ursache* ursache = nullptr);
+    // `erneuern`: a new reading of the directory shown, which keeps the focus frame.
+    bool lies(const QString& pfad, Ursache* ursache = nullptr, bool erneuern = false);
     QIcon ordnerOffen_;
     QIcon ordnerZu_;
     QString pfad_;
