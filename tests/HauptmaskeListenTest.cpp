@@ -3,8 +3,12 @@
 // again at once, and neither moves the selection or the focus.
 #include "QtHilfen.h"
 
+#include <QDragEnterEvent>
 #include <QListWidget>
+#include <QMimeData>
 #include <QPushButton>
+#include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -71,6 +75,36 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Eintrag(f_->Dir1, QStringLiteral("aaa")) == nullptr, Geduld);
         QCOMPARE(f_->Dir1->currentItem()->text(), QStringLiteral("unter"));
         QVERIFY(f_->Dir1->hasFocus());
+    }
+
+    // A change while a drag the window took is over it waits until the drag has left or
+    // dropped: a reading that waits for its drive would take the drag's events.
+    void aenderungWartetAufDasZiehen() {
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(Routen() + QStringLiteral("/x.rte"))});
+        const QPoint ort = f_->File1->geometry().center();
+        for (const bool ablegen : {false, true}) {
+            const QString name =
+                ablegen ? QStringLiteral("nach-ablage.rte") : QStringLiteral("nach-verlassen.rte");
+            QDragEnterEvent hinein(ort, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(f_.get(), &hinein);
+            QVERIFY(hinein.isAccepted());
+            auto* spaeter = f_->findChild<QTimer*>(QStringLiteral("Spaeter"));
+            QVERIFY(spaeter != nullptr);
+            QVERIFY(LegeAn(Pfad(QStringLiteral("A/routen/") + name)));
+            // The change has come and was put off.
+            QTRY_VERIFY_WITH_TIMEOUT(spaeter->isActive(), Geduld);
+            QVERIFY(!Zeilen(f_->File1).contains(name));
+            if (ablegen) {
+                QDropEvent ab(ort, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(f_.get(), &ab);
+            } else {
+                QDragLeaveEvent weg;
+                QApplication::sendEvent(f_.get(), &weg);
+            }
+            QTRY_VERIFY_WITH_TIMEOUT(Zeilen(f_->File1).contains(name), Geduld);
+        }
+        QCOMPARE(meldungen_.meldungen.size(), 0);
     }
 
     // F5 reads the lists of both sides at once, wherever the focus is, and keeps the selection.

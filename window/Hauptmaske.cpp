@@ -276,7 +276,7 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     // After the handlers: the directories the lists show once they have followed.
     wache_ = new Verzeichniswache(this);
     connect(wache_, &Verzeichniswache::Geaendert, this, &Hauptmaske::FolgeAenderung);
-    spaeter_ = new QTimer(this);
+    spaeter_ = Benenne(new QTimer(this), "Spaeter");
     spaeter_->setSingleShot(true);
     spaeter_->setInterval(200);
     connect(spaeter_, &QTimer::timeout, this, &Hauptmaske::FolgeAenderung);
@@ -387,7 +387,12 @@ void Hauptmaske::dragEnterEvent(QDragEnterEvent* ereignis) {
     if (ablage_.datei.isEmpty() && ablage_.verzeichnis.isEmpty())
         ereignis->ignore();
     else
-        NimmAn(ereignis);
+        ziehenUeber_ = NimmAn(ereignis);
+}
+
+void Hauptmaske::dragLeaveEvent(QDragLeaveEvent* ereignis) {
+    ziehenUeber_ = false;
+    QWidget::dragLeaveEvent(ereignis);
 }
 
 void Hauptmaske::dragMoveEvent(QDragMoveEvent* ereignis) {
@@ -398,6 +403,7 @@ void Hauptmaske::dragMoveEvent(QDragMoveEvent* ereignis) {
 }
 
 void Hauptmaske::dropEvent(QDropEvent* ereignis) {
+    ziehenUeber_ = false;
     const Ablage ablage = AblageFuer(ereignis->position().toPoint());
     if (ablage.seite == Seite::Keine || !NimmAn(ereignis))
         return;
@@ -518,9 +524,9 @@ void Hauptmaske::BeobachteListen() {
 }
 
 void Hauptmaske::FolgeAenderung() {
-    // Not while the window waits or input typed ahead waits to be handed on, nor under a box
-    // or an open drive list: the lists change only where the user sees them change.
-    if (!warteschleife_->Frei() || QApplication::activeModalWidget() != nullptr ||
+    // Not while the window waits or input typed ahead waits to be handed on, nor under a box,
+    // an open drive list or a drag: the lists change only where the user sees them change.
+    if (!warteschleife_->Frei() || ziehenUeber_ || QApplication::activeModalWidget() != nullptr ||
         QApplication::activePopupWidget() != nullptr) {
         if (!spaeter_->isActive())
             spaeter_->start();

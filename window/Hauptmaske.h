@@ -83,6 +83,7 @@ protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
     void dragEnterEvent(QDragEnterEvent* ereignis) override;
     void dragMoveEvent(QDragMoveEvent* ereignis) override;
+    void dragLeaveEvent(QDragLeaveEvent* ereignis) override;
     void dropEvent(QDropEvent* ereignis) override;
     void keyPressEvent(QKeyEvent* ereignis) override;
 
@@ -127,4 +128,7 @@ private:
         QString datei;
         QString verzeichnis;
     } ablage_;
+    // A drag the window took is over it: the lists stay as they are until it ends, as a
+    // reading that waits for its drive would take the drag's events.
+    bool ziehenUeber_ = false;
 };
