@@ -107,6 +107,47 @@ private slots:
         QCOMPARE(meldungen_.meldungen.size(), 0);
     }
 
+    // The directory shown replaced at its path by another one, moved there or made anew: the
+    // lists follow what is saved in the one that stands there now.
+    void ersetztesVerzeichnisFolgt_data() {
+        QTest::addColumn<bool>("verschoben");
+        QTest::newRow("anderes dorthin verschoben") << true;
+        QTest::newRow("entfernt und neu angelegt") << false;
+    }
+    void ersetztesVerzeichnisFolgt() {
+        QFETCH(const bool, verschoben);
+        QVERIFY(QDir(A()).mkdir(QStringLiteral("ersatz")));
+        QVERIFY(LegeAn(Pfad(QStringLiteral("A/ersatz/ersatz.rte"))));
+        // Both steps happen while a drag holds the lists, so that they see only the end.
+        QMimeData mime;
+        mime.setUrls({QUrl::fromLocalFile(Routen() + QStringLiteral("/x.rte"))});
+        QDragEnterEvent hinein(f_->File1->geometry().center(), Qt::CopyAction, &mime,
+                               Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(f_.get(), &hinein);
+        QVERIFY(hinein.isAccepted());
+        if (verschoben) {
+            QVERIFY(QDir(A()).rename(QStringLiteral("routen"), QStringLiteral("routen-alt")));
+            QVERIFY(QDir(A()).rename(QStringLiteral("ersatz"), QStringLiteral("routen")));
+        } else {
+            QVERIFY(QDir(Routen()).removeRecursively());
+            QVERIFY(QDir(A()).mkdir(QStringLiteral("routen")));
+        }
+        auto* spaeter = f_->findChild<QTimer*>(QStringLiteral("Spaeter"));
+        QVERIFY(spaeter != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(spaeter->isActive(), Geduld);
+        QDragLeaveEvent weg;
+        QApplication::sendEvent(f_.get(), &weg);
+        const QStringList danach =
+            verschoben ? QStringList{QStringLiteral("ersatz.rte")} : QStringList{};
+        QTRY_COMPARE_WITH_TIMEOUT(Zeilen(f_->File1), danach, Geduld);
+        QCOMPARE(f_->Dir1->path(), Routen());
+
+        QVERIFY(LegeAn(Routen() + QStringLiteral("/neu.rte")));
+        QTRY_VERIFY_WITH_TIMEOUT(Zeilen(f_->File1).contains(QStringLiteral("neu.rte")), Geduld);
+        QVERIFY(Zeilen(f_->File2).contains(QStringLiteral("neu.rte")));
+        QCOMPARE(meldungen_.meldungen.size(), 0);
+    }
+
     // F5 reads the lists of both sides at once, wherever the focus is, and keeps the selection.
     void f5LiestNeu() {
         QVERIFY(Klick(f_->File1, QStringLiteral("y.RTE")));

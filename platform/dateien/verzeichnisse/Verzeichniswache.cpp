@@ -59,7 +59,8 @@ struct Verzeichniswache::Stand {
 namespace {
 
 // Sets the watch of `pfad` on the calling thread (which it may hold until the drive answers),
-// then keeps it if the directory is still wanted.
+// then keeps it if the directory is still wanted. The directory watched already at that path
+// keeps its watch; another one standing there now has it instead.
 void SetzeWache(const std::shared_ptr<Verzeichniswache::Stand>& stand, const QByteArray& pfad) {
     const int wd = ::inotify_add_watch(stand->inotify.Nummer(), pfad.constData(), Ereignisse);
     const std::lock_guard schutz(stand->sperre);
@@ -69,7 +70,11 @@ void SetzeWache(const std::shared_ptr<Verzeichniswache::Stand>& stand, const QBy
         stand->Entferne(wd);
         return;
     }
+    if (wd >= 0 && gewollt->second == wd)
+        return;
+    const int vorher = gewollt->second;
     gewollt->second = wd >= 0 ? wd : Unbeobachtet;
+    stand->Entferne(vorher);
     // What changed between the reading that showed the directory and this watch is told as
     // a change, so that the lists read it again once.
     if (wd >= 0) {
@@ -131,9 +136,11 @@ void Verzeichniswache::Beobachte(const QStringList& pfade) {
             stand_->Entferne(wd);
         }
         for (const QByteArray& pfad : neu) {
-            if (stand_->gewollt.count(pfad) != 0)
-                continue;
-            stand_->gewollt[pfad] = Ausstehend;
+            // A directory watched already is looked up again, its watch staying meanwhile:
+            // another one may stand at its path now (the one watched removed, even while a
+            // program stands in it, or moved away; a drive mounted over it), or its watch could
+            // not be set before.
+            stand_->gewollt.try_emplace(pfad, Ausstehend);
             // One thread per directory at a time: one waiting on a drive sets it when it
             // answers.
             if (stand_->unterwegs.insert(pfad).second)
@@ -145,7 +152,8 @@ void Verzeichniswache::Beobachte(const QStringList& pfade) {
         if (!StarteLosgeloest([stand, pfad] { SetzeWache(stand, pfad); })) {
             const std::lock_guard schutz(stand_->sperre);
             stand_->unterwegs.erase(pfad);
-            if (const auto gewollt = stand_->gewollt.find(pfad); gewollt != stand_->gewollt.end())
+            if (const auto gewollt = stand_->gewollt.find(pfad);
+                gewollt != stand_->gewollt.end() && gewollt->second == Ausstehend)
                 gewollt->second = Unbeobachtet;
         }
     }

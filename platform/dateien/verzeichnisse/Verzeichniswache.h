@@ -25,7 +25,9 @@ public:
     ~Verzeichniswache() override;
 
     // Watches exactly the directories `pfade` (as text that leads back to their bytes) from now
-    // on; those watched before and not named are no longer watched.
+    // on; those watched before and not named are no longer watched. A path named again is
+    // looked up again: the directory that stands there now is watched (another one may have
+    // replaced the one watched), and a watch that could not be set is tried again.
     void Beobachte(const QStringList& pfade);
     // True once every directory named last has its watch (for tests; false where a watch could
     // not be set).
