@@ -138,8 +138,7 @@ void Verzeichniswache::Beobachte(const QStringList& pfade) {
         for (const QByteArray& pfad : neu) {
             // A directory watched already is looked up again, its watch staying meanwhile:
             // another one may stand at its path now (the one watched removed, even while a
-            // program stands in it, or moved away; a drive mounted over it), or its watch could
-            // not be set before.
+            // program stands in it, or moved away), or its watch could not be set before.
             stand_->gewollt.try_emplace(pfad, Ausstehend);
             // One thread per directory at a time: one waiting on a drive sets it when it
             // answers.
