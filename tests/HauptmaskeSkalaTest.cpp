@@ -13,25 +13,43 @@
 class HauptmaskeSkalaTest : public Hauptmaskenumgebung {
     Q_OBJECT
 public:
-    // At 200 % the offscreen platform's screen of 800 × 600 pixels has room for 400 × 300
-    // logical ones, less than the form's 503 × 574.
+    // At 200 % a screen of 1280 × 1024 pixels has room for 640 × 512 logical ones: wide enough
+    // for the form's 503 × 574, not high enough.
     static void initMain() {
         qputenv("QT_SCALE_FACTOR", "2");
+        const QString bildschirm = Bildschirmdatei();
+        QFile datei(bildschirm);
+        if (!datei.open(QIODevice::WriteOnly) ||
+            datei.write(R"({"screens": [{"name": "S", "x": 0, "y": 0, "width": 1280,
+                "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})") < 0)
+            qFatal("no screen for the test");
+        datei.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(bildschirm));
         Hauptmaskenumgebung::initMain();
+    }
+    // The platform has read the screen once the application is made.
+    HauptmaskeSkalaTest() { QFile::remove(Bildschirmdatei()); }
+
+private:
+    static QString Bildschirmdatei() {
+        return QDir::temp().filePath(
+            QStringLiteral("konv-skala-%1.json").arg(QCoreApplication::applicationPid()));
     }
 
 private slots:
     void fensterPasstAufDenBildschirm() {
         const QRect platz = f_->screen()->availableGeometry();
-        QVERIFY2(platz.width() < 503 && platz.height() < 574, "the screen is not too small");
+        QCOMPARE(platz.size(), QSize(640, 512));
         QVERIFY(f_->frameGeometry().width() <= platz.width());
         QVERIFY(f_->frameGeometry().height() <= platz.height());
         // The controls keep their places; the window scrolls them.
         QCOMPARE(f_->Command1->geometry(), QRect(384, 520, 105, 33));
         const auto* rolle = Kind<QScrollArea>("Rollflaeche");
         QVERIFY(rolle != nullptr);
+        // Scrolling up and down only: the bar goes beside the form, where there is room.
         QVERIFY(rolle->verticalScrollBar()->isVisible());
-        QVERIFY(rolle->horizontalScrollBar()->isVisible());
+        QVERIFY(!rolle->horizontalScrollBar()->isVisible());
+        QCOMPARE(f_->width(), 503 + rolle->verticalScrollBar()->width());
     }
 
     // Tab goes round all controls as at any scale; each one it reaches is whole in view, and
@@ -72,7 +90,8 @@ private slots:
         auto* rolle = Kind<QScrollArea>("Rollflaeche");
         rolle->verticalScrollBar()->setValue(rolle->verticalScrollBar()->maximum());
         QVERIFY(rolle->verticalScrollBar()->value() > 0);
-        const QPoint ort = f_->Dir2->mapTo(f_.get(), f_->Dir2->rect().center());
+        // Near Dir2's top, which the window now shows where the form has its input side.
+        const QPoint ort = f_->Dir2->mapTo(f_.get(), QPoint(f_->Dir2->width() / 2, 4));
         QVERIFY(ort.y() < f_->Line1->geometry().top());
         QMimeData mime;
         mime.setUrls({QUrl::fromLocalFile(Pfad(QStringLiteral("A/ziel")))});

@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -162,7 +163,7 @@ Hauptmaske::Hauptmaske(Laufzeitdienste dienste, QWidget* eltern)
     anordnung->setContentsMargins(0, 0, 0, 0);
     anordnung->setSizeConstraint(QLayout::SetNoConstraint); // no smallest size, as before
     anordnung->addWidget(rollflaeche_);
-    resize(inhalt_->size().boundedTo(Platz(screen())));
+    resize(Passend(Platz(screen())));
 
     Label1 = Benenne(new QLabel(inhalt_), "Label1");
     Label1->setText(Fenstertexte::Eingabeseite);
@@ -313,7 +314,7 @@ void Hauptmaske::PasseAufBildschirm() {
     const QRect platz = bildschirm->availableGeometry();
     const QRect rahmen = frameGeometry();
     const QSize rand = rahmen.size() - size();
-    const QSize groesse = size().boundedTo(platz.size() - rand);
+    const QSize groesse = Passend(platz.size() - rand);
     if (groesse != size())
         resize(groesse);
     const QRect neu(rahmen.topLeft(), groesse + rand);
@@ -322,6 +323,17 @@ void Hauptmaske::PasseAufBildschirm() {
                         std::max(platz.left(), platz.right() + 1 - neu.width())),
              std::clamp(neu.top(), platz.top(),
                         std::max(platz.top(), platz.bottom() + 1 - neu.height())));
+}
+
+QSize Hauptmaske::Passend(const QSize& platz) const {
+    // The form, and the scroll bar that one direction needs beside or below it where the screen
+    // has room for it, so that the bar does not cover the form and call for the other one.
+    QSize groesse = inhalt_->size();
+    if (groesse.height() > platz.height())
+        groesse.rwidth() += rollflaeche_->verticalScrollBar()->sizeHint().width();
+    if (groesse.width() > platz.width())
+        groesse.rheight() += rollflaeche_->horizontalScrollBar()->sizeHint().height();
+    return groesse.boundedTo(platz);
 }
 
 bool Hauptmaske::eventFilter(QObject* objekt, QEvent* ereignis) {

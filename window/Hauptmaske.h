@@ -101,6 +101,8 @@ private:
     // Makes the window with its frame fit in the room of the screen it is on, moving it there
     // if it sticks out.
     void PasseAufBildschirm();
+    // The window's size for a room of `platz`: the form's, bounded by the room.
+    QSize Passend(const QSize& platz) const;
     // Where the lists belong, found once the window is shown, if the working directory did not
     // answer at once.
     void FindeStart();
