@@ -71,11 +71,19 @@ void Zeigeschwelle::Beginne() {
     // A window that only this program hears of: changing one of its properties makes the
     // server send back an event with its time, in order with the key events.
     const xcb_screen_t* bildschirm = xcb_setup_roots_iterator(xcb_get_setup(verbindung)).data;
-    merkfenster_ = xcb_generate_id(verbindung);
+    const xcb_window_t fenster = xcb_generate_id(verbindung);
     const std::uint32_t maske = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(verbindung, XCB_COPY_FROM_PARENT, merkfenster_, bildschirm->root, 0, 0, 1, 1,
-                      0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
-                      &maske);
+    // Without it no stamp would come, and the box would never take a key: then it takes all.
+    if (xcb_generic_error_t* fehler = xcb_request_check(
+            verbindung,
+            xcb_create_window_checked(verbindung, XCB_COPY_FROM_PARENT, fenster, bildschirm->root,
+                                      0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &maske));
+        fehler != nullptr) {
+        std::free(fehler);
+        return;
+    }
+    merkfenster_ = fenster;
     gezeigt_ = true;
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
@@ -94,7 +102,8 @@ void Zeigeschwelle::Stemple() {
 void Zeigeschwelle::Ende() {
     if (!gezeigt_)
         return;
-    QCoreApplication::instance()->removeNativeEventFilter(this);
+    if (QCoreApplication* anwendung = QCoreApplication::instance(); anwendung != nullptr)
+        anwendung->removeNativeEventFilter(this);
     if (xcb_connection_t* verbindung = Verbindung(); verbindung != nullptr) {
         if (tastenfrage_ != 0)
             xcb_discard_reply(verbindung, tastenfrage_);
@@ -115,6 +124,10 @@ bool Zeigeschwelle::nativeEventFilter(const QByteArray& art, void* ereignis, qin
     switch (allgemein->response_type & 0x7f) {
     case XCB_KEY_PRESS:
     case XCB_KEY_RELEASE: {
+        // A key event that another program sent carries a time of its own choosing: it is
+        // taken once the box is drawn.
+        if ((allgemein->response_type & 0x80) != 0)
+            return !schwelle_.Bekannt();
         const auto* taste = static_cast<const xcb_key_press_event_t*>(ereignis);
         return schwelle_.Verwirf((allgemein->response_type & 0x7f) == XCB_KEY_PRESS, taste->detail,
                                  taste->time);

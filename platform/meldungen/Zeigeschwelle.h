@@ -12,13 +12,14 @@ class QWidget;
 
 // A key pressed just before a box appears is meant for what was there before it (Escape for
 // the progress dialog), yet it may reach the box: the display server gives the box the focus
-// as it maps it, and the window's thread may be busy until then while keys wait for it. So
-// each time the box is shown, its key events are judged as they come from the X server
+// as it maps it, while the window's thread may still be busy and keys wait for it. So each
+// time the box is shown, its key events are judged as they come from the X server
 // (Tastenschwelle): from the box's showing until it has been drawn, none is taken; once its
 // first picture has gone to the server, a request stamps that moment with the server's time
 // and asks for the keys held down then, and from its answer on the box takes every key
-// pressed after that moment. All key events of the program pass through it while the box is
-// shown: the box is modal, other windows take no keys meanwhile.
+// pressed after that moment, at once. Key events that another program sent (with a time of
+// its own) are taken once the box is drawn. All key events of the program pass through it
+// while the box is shown: the box is modal, other windows take no keys meanwhile.
 //
 // Only on X11, where key events carry the server's time: under Wayland the compositor gives
 // the box the keyboard only once it has drawn it, and without a display server there are no
