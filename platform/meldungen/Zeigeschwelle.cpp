@@ -50,7 +50,13 @@ bool Zeigeschwelle::eventFilter(QObject* objekt, QEvent* ereignis) {
             // follows it.
             if (gezeigt_ && !gestempelt_) {
                 gestempelt_ = true;
-                QMetaObject::invokeMethod(this, &Zeigeschwelle::Stemple, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this,
+                    [this, mal = mal_] {
+                        if (mal == mal_) // still the showing it was drawn for
+                            Stemple();
+                    },
+                    Qt::QueuedConnection);
             }
             break;
         case QEvent::Hide:
@@ -85,6 +91,7 @@ void Zeigeschwelle::Beginne() {
     }
     merkfenster_ = fenster;
     gezeigt_ = true;
+    ++mal_;
     QCoreApplication::instance()->installNativeEventFilter(this);
 }
 

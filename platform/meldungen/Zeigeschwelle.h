@@ -51,6 +51,7 @@ private:
     QWidget& box_;
     bool gezeigt_ = false;          // the box is shown: its keys are judged
     bool gestempelt_ = false;       // the stamp is asked for
+    unsigned int mal_ = 0;          // how many times the box was shown
     std::uint32_t merkfenster_ = 0; // a window of its own, not shown, that takes the stamp
     unsigned int tastenfrage_ = 0;  // the request for the keys held down, not yet answered
     Tastenschwelle schwelle_;
