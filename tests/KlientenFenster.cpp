@@ -4,19 +4,26 @@
 // checks wait for; run by the scripts in tests/ that drive it (klienten-pruefung).
 //
 // Aufruf: KlientenFenster ARBEITSVERZEICHNIS [--langsam | --megabyte=N] [--fortschritt-nach=MS]
+//                        [--halten-bei=TITEL]
 // The lists start in ARBEITSVERZEICHNIS. With --langsam inputs are read in pieces of 64 KiB
 // that take 40 ms each, so that a run of a few MB lasts long enough to be cancelled. With
 // --megabyte=N an input is its content repeated to N MB, and the output is thrown away: a
 // run as long as that of a large file, without one on the disk. The progress dialog shows at
-// once, or after MS milliseconds as in the program (500).
+// once, or after MS milliseconds as in the program (500). With --halten-bei=TITEL the window's
+// thread stops each time a message box of that title has come on the screen, before it is
+// drawn, as a thread busy elsewhere would, until a line comes on standard input.
 
 #include "Anwendung.h"
 #include "Hauptmaske.h"
+#include "Zeigeschwelle.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
@@ -27,8 +34,10 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -143,8 +152,66 @@ protected:
     }
 };
 
+// The window's thread held where a message box titled `titel` has come on the screen (the X
+// server has mapped it), before it is drawn (its first paint): "Halt: TITEL", then it waits
+// for a line on standard input.
+class Halter final : public QObject {
+public:
+    explicit Halter(QString titel) : titel_(std::move(titel)) {}
+
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        auto* box = qobject_cast<QMessageBox*>(objekt);
+        if (box == nullptr || box->windowTitle() != titel_)
+            return QObject::eventFilter(objekt, ereignis);
+        if (ereignis->type() == QEvent::Hide)
+            gehalten_ = nullptr;
+        if (ereignis->type() == QEvent::Paint && box != gehalten_) {
+            gehalten_ = box;
+            Sage(QStringLiteral("Halt: ") + titel_);
+            char zeile[64];
+            if (std::fgets(zeile, sizeof zeile, stdin) == nullptr)
+                std::exit(2);
+        }
+        return QObject::eventFilter(objekt, ereignis);
+    }
+
+private:
+    QString titel_;
+    QPointer<QMessageBox> gehalten_;
+};
+
+// Reports each key that reaches a message box, as it reaches the control with the focus or
+// its shortcuts: "Taste: TITEL: KEY". Keys that only change the modifiers are left out.
+class Tastenmelder final : public QObject {
+protected:
+    bool eventFilter(QObject* objekt, QEvent* ereignis) override {
+        if (ereignis->type() != QEvent::KeyPress && ereignis->type() != QEvent::ShortcutOverride)
+            return QObject::eventFilter(objekt, ereignis);
+        const auto* widget = qobject_cast<QWidget*>(objekt);
+        const auto* box =
+            widget != nullptr ? qobject_cast<QMessageBox*>(widget->window()) : nullptr;
+        const auto* taste = static_cast<QKeyEvent*>(ereignis);
+        switch (taste->key()) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+        case Qt::Key_AltGr:
+            return QObject::eventFilter(objekt, ereignis);
+        default:
+            break;
+        }
+        if (box != nullptr)
+            Sage(QStringLiteral("Taste: %1: %2")
+                     .arg(box->windowTitle(), QKeySequence(taste->keyCombination()).toString()));
+        return QObject::eventFilter(objekt, ereignis);
+    }
+};
+
 // What the checks wait for, each told once when it changes: the paths, the progress dialog,
-// the message boxes shown (several in the order of their texts, joined by " | ").
+// the message boxes shown (several in the order of their texts, joined by " | "), and those
+// of them that take keys, drawn on an X display (by their titles).
 class Beobachter final : public QObject {
 public:
     explicit Beobachter(Hauptmaske& fenster) : fenster_(fenster) {
@@ -162,14 +229,23 @@ private:
                                                        : QStringLiteral("weg"),
               fortschritt_);
         QStringList boxen;
+        QStringList nehmend;
         for (QWidget* fenster : QApplication::topLevelWidgets()) {
             if (const auto* meldung = qobject_cast<QMessageBox*>(fenster);
-                meldung != nullptr && meldung->isVisible())
+                meldung != nullptr && meldung->isVisible()) {
                 boxen << meldung->windowTitle() + QStringLiteral(": ") + meldung->text();
+                if (const auto* schwelle = meldung->findChild<Zeigeschwelle*>();
+                    schwelle != nullptr && schwelle->NimmtTasten())
+                    nehmend << meldung->windowTitle();
+            }
         }
         boxen.sort();
+        nehmend.sort();
         Melde(QStringLiteral("Meldung"),
               boxen.isEmpty() ? QStringLiteral("keine") : boxen.join(QStringLiteral(" | ")), box_);
+        Melde(QStringLiteral("Tasten"),
+              nehmend.isEmpty() ? QStringLiteral("keine") : nehmend.join(QStringLiteral(" | ")),
+              nehmend_);
     }
     static void Melde(const QString& was, const QString& jetzt, QString& bisher) {
         if (jetzt != bisher)
@@ -180,7 +256,7 @@ private:
     Hauptmaske& fenster_;
     QTimer uhr_;
     QString eingabe_, ausgabe_, fortschritt_ = QStringLiteral("weg"),
-                                box_ = QStringLiteral("keine");
+                                box_ = QStringLiteral("keine"), nehmend_ = QStringLiteral("keine");
 };
 
 } // namespace
@@ -188,7 +264,7 @@ private:
 int main(int argc, char* argv[]) {
     if (argc < 2) {
         std::fputs("Aufruf: KlientenFenster ARBEITSVERZEICHNIS [--langsam | --megabyte=N] "
-                   "[--fortschritt-nach=MS]\n",
+                   "[--fortschritt-nach=MS] [--halten-bei=TITEL]\n",
                    stderr);
         return 2;
     }
@@ -197,6 +273,7 @@ int main(int argc, char* argv[]) {
     bool langsam = false;
     std::uint64_t megabyte = 0;
     std::chrono::milliseconds fortschrittNach(0);
+    QString haltenBei;
     for (int i = 2; i < argc; ++i) {
         const QString option = QString::fromLatin1(argv[i]);
         if (option == QStringLiteral("--langsam"))
@@ -205,11 +282,18 @@ int main(int argc, char* argv[]) {
             megabyte = option.mid(11).toULongLong();
         else if (option.startsWith(QStringLiteral("--fortschritt-nach=")))
             fortschrittNach = std::chrono::milliseconds(option.mid(19).toInt());
+        else if (option.startsWith(QStringLiteral("--halten-bei=")))
+            haltenBei = QString::fromLocal8Bit(argv[i]).mid(13);
     }
 
     QApplication anwendung(argc, argv);
     QGuiApplication::setDesktopFileName(QString::fromLatin1(DesktopName));
     SprichDeutsch(anwendung);
+    Halter halter(haltenBei);
+    if (!haltenBei.isEmpty())
+        anwendung.installEventFilter(&halter);
+    Tastenmelder tastenmelder;
+    anwendung.installEventFilter(&tastenmelder);
     QtMeldungen meldungen;
     QtProgrammende ende;
     Pruefdateien dateien(std::chrono::milliseconds(langsam ? 40 : 0), megabyte << 20);

@@ -70,6 +70,7 @@ def ende_bei(aufruf):
         fenster.warte("Ausgabe: " + os.path.join(unter, "gross.rte"))
         xdotool("key", "shift+Tab", "shift+Tab", "Return")
         fenster.warte("Meldung: Zieldatei existiert")
+        fenster.warte("Tasten: Zieldatei existiert")  # drawn: it takes keys
         marke = fenster.marke()
         xdotool("key", "j")
         fenster.warte("Fortschritt: sichtbar", ab=marke)

@@ -136,7 +136,8 @@ try:
     stelle = sagt(stelle, "Konvertierung beendet", sekunden=15)
     dauer = time.monotonic() - geoeffnet
     pruefe(dauer < 5, f"„Konvertierung beendet“ erst nach {dauer:.1f} s gesagt")
-    pruefe(fenster.seit(marke)[-1].startswith("Meldung: Ende Konvertierung"),
+    pruefe([z for z in fenster.seit(marke) if z.startswith("Meldung: ")][-1]
+           .startswith("Meldung: Ende Konvertierung"),
            "„Konvertierung beendet“ gesagt, während die Meldung offen ist")
     # The bar, named, told in whole per cents at most: a hundred events, not one per piece.
     with sperre:

@@ -34,6 +34,8 @@ def escape_bricht_ab():
         fenster.warte("Ausgabe: " + alt)
         xdotool("key", "shift+Tab", "shift+Tab", "Return")
         fenster.warte("Meldung: Zieldatei existiert")
+        # A box takes keys once it is drawn: one pressed before would be dropped.
+        fenster.warte("Tasten: Zieldatei existiert")
         marke = fenster.marke()
         xdotool("key", "j")
         fenster.warte("Fortschritt: sichtbar", ab=marke)
@@ -89,6 +91,7 @@ def eingaben_im_lauf():
             return [z for z in fenster.seit(marke) if z.startswith("Meldung: ")]
         pruefe(meldungen() == ["Meldung: Ende Konvertierung: Konvertierung beendet"],
                f"im Lauf: nur die Meldung „Konvertierung beendet“ ({meldungen()})")
+        fenster.warte("Tasten: Ende Konvertierung", ab=marke)
         fokus_auf("Ende Konvertierung")
         xdotool("key", "Return")
         fenster.warte("Meldung: keine", 5, ab=marke)

@@ -2,6 +2,7 @@
 #include "QtMeldungen.h"
 
 #include "Fokus.h"
+#include "Zeigeschwelle.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -60,6 +61,8 @@ std::unique_ptr<QMessageBox> BaueMeldung(const QString& prompt, int stil, const 
         if (auto* druckknopf = qobject_cast<QPushButton*>(knopf))
             ZeigeKnopffokus(druckknopf);
     }
+    // A key pressed before the box was drawn was meant for what was there before it.
+    Zeigeschwelle::Fuer(*box);
     return box;
 }
 

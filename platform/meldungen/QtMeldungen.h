@@ -9,7 +9,8 @@ class QMessageBox;
 class QWidget;
 
 // The box MsgBox shows: no icon; style 0 with "OK", style 4 with "Ja" (the default, also J)
-// and "Nein" (also N, and the Escape key's answer). Centred over `eltern`.
+// and "Nein" (also N, and the Escape key's answer). Centred over `eltern`. On an X display it
+// takes no key pressed before it was drawn (Zeigeschwelle).
 std::unique_ptr<QMessageBox> BaueMeldung(const QString& prompt, int stil, const QString& titel,
                                          QWidget* eltern);
 // The code of the button pressed in a box made by BaueMeldung.
