@@ -6,6 +6,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QUrl>
 
@@ -149,6 +150,52 @@ private slots:
         QCOMPARE(meldungen_.meldungen[0].prompt, QStringLiteral("Konvertierung beendet"));
         QCOMPARE(QDir(Routen() + QStringLiteral("/unter")).entryList(QDir::Files),
                  QStringList({QStringLiteral("y.RTE")}));
+    }
+
+    // One progress dialog for the run names the file in hand; "Abbrechen" ends the run after
+    // it: its old output stays, the next file is not begun, and the cancel is spoken with how
+    // many were converted, without a box.
+    void abbrechenEndetDenLauf() {
+        QByteArray gross;
+        while (gross.size() < 4 * 1024 * 1024)
+            gross += "1|2|3|4|5|6|7|8|9|10|11|Feld zwölf|Feld dreizehn|14\r\n";
+        QVERIFY(LegeAn(Routen() + QStringLiteral("/a.rte"), gross));
+        QVERIFY(LegeAn(Routen() + QStringLiteral("/unter/a.rte"), "alt"));
+        Hauptmaske f({meldungen_, ende_, dateien_, laufwerke_, std::chrono::milliseconds(0)});
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(Klick(f.File1, QStringLiteral("a.rte")));
+        QTest::mouseClick(f.File1->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                          f.File1->visualRect(Zeile(f.File1, QStringLiteral("x.rte"))).center());
+        QTest::keyClick(f.File1, Qt::Key_Return);
+        QCOMPARE(f.lbeingabedatei->caption(), QStringLiteral("2 Dateien: a.rte, x.rte"));
+        QVERIFY(Doppelklick(f.Dir2, QStringLiteral("unter")));
+        meldungen_.antworten = {AntwortJa};
+        QString beschriftung;
+        // The run reads nothing until the dialog was answered, however fast the disk.
+        dateien_.Schliesse();
+        Sobald(
+            this,
+            [&] {
+                auto* dialog = f.findChild<QProgressDialog*>(QStringLiteral("Fortschritt"));
+                return dialog != nullptr && dialog->isVisible();
+            },
+            [&] {
+                auto* dialog = f.findChild<QProgressDialog*>(QStringLiteral("Fortschritt"));
+                beschriftung = dialog->labelText();
+                QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+                dateien_.Oeffne();
+            });
+        QTest::mouseClick(f.Command2, Qt::LeftButton);
+        QCOMPARE(beschriftung, QStringLiteral("Konvertiere Datei 1 von 2: „a.rte“ …"));
+        QCOMPARE(meldungen_.meldungen.size(), 1u); // the question only
+        QCOMPARE(Lies(Routen() + QStringLiteral("/unter/a.rte")), QByteArray("alt"));
+        QCOMPARE(QDir(Routen() + QStringLiteral("/unter")).entryList(QDir::Files | QDir::Hidden),
+                 QStringList({QStringLiteral("a.rte")}));
+        QCOMPARE(f.findChild<QWidget*>(QStringLiteral("Ansage"))->accessibleName(),
+                 QStringLiteral("Konvertierung abgebrochen. 0 von 2 Dateien wurden konvertiert. "
+                                "Die Ausgabedatei „a.rte“ ist unverändert."));
+        QVERIFY(f.findChild<QProgressDialog*>() == nullptr);
     }
 
     // Route files of one directory dropped together are chosen together: the lists move to
