@@ -28,6 +28,17 @@ private:
                                                  QStringLiteral("z.rte")});
     }
 
+    // A click with Ctrl on the file `name`, as the window system delivers it; `doppelt`: a
+    // double-click.
+    void MitStrg(const QString& name, bool doppelt) {
+        const QPoint mitte = f_->File1->visualRect(Zeile(f_->File1, name)).center();
+        QTest::mouseClick(f_->File1->viewport(), Qt::LeftButton, Qt::ControlModifier, mitte);
+        if (!doppelt)
+            return;
+        QTest::mouseDClick(f_->File1->viewport(), Qt::LeftButton, Qt::ControlModifier, mitte);
+        QTest::mouseRelease(f_->File1->viewport(), Qt::LeftButton, Qt::ControlModifier, mitte);
+    }
+
     void Taste(int taste, Qt::KeyboardModifiers mit = Qt::NoModifier) {
         QTest::keyClick(f_->File1, static_cast<Qt::Key>(taste), mit);
     }
@@ -81,6 +92,17 @@ private slots:
             f_->File1->visualRect(Zeile(f_->File1, QStringLiteral("z.rte"))).center());
         Taste(Qt::Key_Return);
         QCOMPARE(f_->lbeingabedatei->caption(), QStringLiteral("3 Dateien: x.rte, y.RTE, z.rte"));
+
+        // A double-click with Ctrl, on a file selected before or not: those and that one.
+        for (const QString& name : {QStringLiteral("x.rte"), QStringLiteral("z.rte")}) {
+            QVERIFY(Klick(f_->File1, QStringLiteral("y.RTE")));
+            MitStrg(QStringLiteral("x.rte"), false);
+            MitStrg(name, true);
+            QCOMPARE(f_->lbeingabedatei->caption(), name == QStringLiteral("x.rte")
+                                                        ? QStringLiteral("2 Dateien: x.rte, y.RTE")
+                                                        : QStringLiteral("3 Dateien: x.rte, y.RTE, "
+                                                                         "z.rte"));
+        }
 
         QVERIFY(Doppelklick(f_->Dir2, QStringLiteral("unter")));
         QCOMPARE(f_->lbausgabepfad->caption(),

@@ -7,6 +7,7 @@
 #include "Verzeichnislesen.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 #include <algorithm>
 
@@ -103,6 +104,15 @@ bool Dateiliste::waehle(const QString& name, bool dazu) {
     if (!dazu)
         clearSelection();
     return false;
+}
+
+void Dateiliste::mouseDoubleClickEvent(QMouseEvent* ereignis) {
+    // A double-click with Ctrl chooses the selection with the file double-clicked in it, also
+    // where its first click took that file out.
+    const QModelIndex zeile = indexAt(ereignis->position().toPoint());
+    if (zeile.isValid() && ereignis->modifiers().testFlag(Qt::ControlModifier))
+        selectionModel()->select(zeile, QItemSelectionModel::Select);
+    QListView::mouseDoubleClickEvent(ereignis);
 }
 
 void Dateiliste::keyPressEvent(QKeyEvent* ereignis) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 class QKeyEvent;
+class QMouseEvent;
 
 // A file list: the regular, not hidden files of its path that match its pattern. A view on
 // a list of names, so that a directory of many files costs little more than reading it.
@@ -51,6 +52,7 @@ signals:
 protected:
     bool event(QEvent* ereignis) override;
     void keyPressEvent(QKeyEvent* ereignis) override;
+    void mouseDoubleClickEvent(QMouseEvent* ereignis) override;
 
 private:
     // Reads and shows `pfad`; false if that failed (reported), with the reason in `ursache`.
