@@ -45,6 +45,8 @@ public:
     virtual void Schliesse() = 0;
     // Shows `text` beside the progress (a drive that does not answer); empty: none.
     virtual void Hinweis(const QString& /*text*/) {}
+    // A run over several files begins the `nummer`-th of `anzahl`, whose name is `name`.
+    virtual void Datei(int /*nummer*/, int /*anzahl*/, const QString& /*name*/) {}
 };
 
 // A line of nothing but blanks and tabs, or of nothing at all, is an empty item.

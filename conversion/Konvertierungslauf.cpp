@@ -1,8 +1,8 @@
-// The run behind "Konvertiere": checks, the question before replacing, the messages in order.
+// The run behind "Konvertiere": checks, the question before replacing, the messages in order;
+// and the steps it shares with a run over several files.
 #include "Konvertierungslauf.h"
 
 #include "Abseits.h"
-#include "Konvertierungsfaden.h"
 
 #include <QElapsedTimer>
 
@@ -14,32 +14,8 @@ namespace {
 using Art = Konvertierungsergebnis::Art;
 }
 
-void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen,
-                            Dateisystem& dateien, Fortschrittsanzeige* anzeige) {
-    Dateikennung gefragt;   // the file at the output that the user agreed to replace
-    bool ausgabeDa = false; // a file stood at the output when the user was asked
-    const QString eingabe = fenster.Eingabepfad();
-    const QString ausgabe = fenster.Ausgabepfad();
-
-    if (eingabe == ausgabe) {
-        meldungen.MsgBox(Texte::Identisch, StilOK, TitelFehler);
-        return;
-    }
-    if (eingabe.isEmpty() || ausgabe.isEmpty()) {
-        meldungen.MsgBox(eingabe.isEmpty() ? Texte::KeineEingabe : Texte::KeineAusgabe, StilOK,
-                         TitelFehler);
-        return;
-    }
-    // A cancelled run that hangs on its drive still has its output open: one run at a time.
-    if (const QString laufwerk = ZurueckgelasseneKonvertierung(); !laufwerk.isEmpty()) {
-        meldungen.MsgBox(NochNichtBeendet(laufwerk), StilOK, TitelFehler);
-        return;
-    }
-    // The probes and the conversion run apart, so that a drive that does not answer holds up
-    // them, not the window.
-    const auto nichtAntwortend = [&](const QStringList& laufwerke) {
-        meldungen.MsgBox(NichtAntwortend(laufwerke), StilOK, TitelFehler);
-    };
+Vorpruefung PruefeVorher(Dateisystem& dateien, const QString& eingabe, const QString& ausgabe) {
+    Vorpruefung pruefung;
     // Two names of one file (a link, "//", a case-insensitive file system, a NAS) are equal
     // too: the output would destroy its own input. Where the files' bytes are compared, that
     // takes as long as reading them: waited for as long as the reading goes on.
@@ -62,56 +38,57 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
             },
             {eingabe, ausgabe}, voran);
         !ausgang.beendet) {
-        nichtAntwortend(ausgang.laufwerke);
-        return;
+        pruefung.art = Vorpruefung::Art::Stumm;
+        pruefung.laufwerke = ausgang.laufwerke;
+        return pruefung;
     }
     if (*dieselbe) {
-        meldungen.MsgBox(Texte::Identisch, StilOK, TitelFehler);
-        return;
+        pruefung.art = Vorpruefung::Art::Identisch;
+        return pruefung;
     }
-
     auto gefunden = std::make_shared<Fund>();
     if (const Abseitsausgang ausgang = FuehreAbseitsAus(
             [&dateien, gefunden, ausgabe] { *gefunden = dateien.Pruefe(ausgabe); }, {ausgabe});
         !ausgang.beendet) {
-        nichtAntwortend(ausgang.laufwerke);
-        return;
+        pruefung.art = Vorpruefung::Art::Stumm;
+        pruefung.laufwerke = ausgang.laufwerke;
+        return pruefung;
     }
-    const Fund fund = *gefunden;
-    switch (fund.art) {
-    case Fund::Art::Nichts:
-        break;
-    case Fund::Art::Datei:
-        ausgabeDa = true;
-        if (meldungen.MsgBox(Texte::Existiert, StilJaNein, Texte::TitelExistiert) == AntwortNein)
-            return;
-        gefragt = fund.datei;
-        break;
-    case Fund::Art::Anderes:
-    case Fund::Art::Fehler:
-        meldungen.MsgBox(Pruefmeldung(fund, ausgabe), StilOK, TitelFehler);
-        return;
-    }
+    pruefung.fund = *gefunden;
+    return pruefung;
+}
 
+Dateilauf KonvertiereNachPruefung(Dateisystem& dateien, Meldungen& meldungen,
+                                  const QString& eingabe, const QString& ausgabe, const Fund& fund,
+                                  const Dateikennung& erlaubt, const QString& existiert,
+                                  Fortschrittsanzeige* anzeige) {
+    Dateilauf lauf;
+    lauf.ausgabeDa = fund.art == Fund::Art::Datei;
+    Dateikennung gefragt = erlaubt; // the file at the output that the user agreed to replace
     // The answer was about the file that stood at the output then. One that another program
     // put there during the conversion, even after "Ja", is replaced only after the same
     // question about it.
     // Where no trash takes the old content, "Ja" must be said once more, knowing that it is
     // lost; "Nein" is the default.
     const Rueckfrage frage = [&](const Frage& was) {
-        ausgabeDa = true;
+        lauf.ausgabeDa = true;
         if (was.art == Frage::Art::OhnePapierkorb) {
             if (anzeige != nullptr)
                 anzeige->Schliesse();
-            return meldungen.MsgBox(OhnePapierkorbFrage(ausgabe, was.grund), StilJaNeinVorgabeNein,
-                                    Texte::TitelPapierkorb) == AntwortJa;
+            const bool ja =
+                meldungen.MsgBox(OhnePapierkorbFrage(ausgabe, was.grund), StilJaNeinVorgabeNein,
+                                 Texte::TitelPapierkorb) == AntwortJa;
+            lauf.verneint = !ja;
+            return ja;
         }
         if (was.dort == gefragt && was.dort != Dateikennung{})
             return true;
         if (anzeige != nullptr)
             anzeige->Schliesse();
-        if (meldungen.MsgBox(Texte::Existiert, StilJaNein, Texte::TitelExistiert) == AntwortNein)
+        if (meldungen.MsgBox(existiert, StilJaNein, Texte::TitelExistiert) == AntwortNein) {
+            lauf.verneint = true;
             return false;
+        }
         gefragt = was.dort;
         return true;
     };
@@ -121,19 +98,68 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
     };
     // The output goes into the directory the check looked at and the question was about, even
     // if another one has taken its name since.
-    const Fadenausgang ausgang =
+    lauf.ausgang =
         KonvertiereAbseits(dateien, eingabe, ausgabe, fund.stelle, anzeige, frage, stockt);
+    return lauf;
+}
+
+void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen,
+                            Dateisystem& dateien, Fortschrittsanzeige* anzeige) {
+    const QString eingabe = fenster.Eingabepfad();
+    const QString ausgabe = fenster.Ausgabepfad();
+
+    if (eingabe == ausgabe) {
+        meldungen.MsgBox(Texte::Identisch, StilOK, TitelFehler);
+        return;
+    }
+    if (eingabe.isEmpty() || ausgabe.isEmpty()) {
+        meldungen.MsgBox(eingabe.isEmpty() ? Texte::KeineEingabe : Texte::KeineAusgabe, StilOK,
+                         TitelFehler);
+        return;
+    }
+    // A cancelled run that hangs on its drive still has its output open: one run at a time.
+    if (const QString laufwerk = ZurueckgelasseneKonvertierung(); !laufwerk.isEmpty()) {
+        meldungen.MsgBox(NochNichtBeendet(laufwerk), StilOK, TitelFehler);
+        return;
+    }
+    const Vorpruefung pruefung = PruefeVorher(dateien, eingabe, ausgabe);
+    if (pruefung.art == Vorpruefung::Art::Stumm) {
+        meldungen.MsgBox(NichtAntwortend(pruefung.laufwerke), StilOK, TitelFehler);
+        return;
+    }
+    if (pruefung.art == Vorpruefung::Art::Identisch) {
+        meldungen.MsgBox(Texte::Identisch, StilOK, TitelFehler);
+        return;
+    }
+    const Fund& fund = pruefung.fund;
+    switch (fund.art) {
+    case Fund::Art::Nichts:
+        break;
+    case Fund::Art::Datei:
+        if (meldungen.MsgBox(Texte::Existiert, StilJaNein, Texte::TitelExistiert) == AntwortNein)
+            return;
+        break;
+    case Fund::Art::Anderes:
+    case Fund::Art::Fehler:
+        meldungen.MsgBox(Pruefmeldung(fund, ausgabe), StilOK, TitelFehler);
+        return;
+    }
+
+    const Dateilauf lauf = KonvertiereNachPruefung(
+        dateien, meldungen, eingabe, ausgabe, fund,
+        fund.art == Fund::Art::Datei ? fund.datei : Dateikennung{}, Texte::Existiert, anzeige);
     if (anzeige != nullptr)
         anzeige->Schliesse();
+    const Fadenausgang& ausgang = lauf.ausgang;
     if (!ausgang.ergebnis) {
         // Cancelled while a drive did not answer: the old output stays as it was.
         if (!ausgang.abgebrochen)
-            nichtAntwortend(ausgang.laufwerke);
+            meldungen.MsgBox(NichtAntwortend(ausgang.laufwerke), StilOK, TitelFehler);
         return;
     }
     const Konvertierungsergebnis& ergebnis = *ausgang.ergebnis;
 
-    if (const QString hinweis = HinweisFruehereKopie(ergebnis, ausgabe, ausgabeDa);
+    if (const QString hinweis = HinweisFruehereKopie(ergebnis, ausgabe, lauf.ausgabeDa);
         !hinweis.isEmpty())
         meldungen.MsgBox(hinweis, StilOK, Texte::TitelHinweis);
     // A cancelled run says nothing, unless a file it wrote stays.

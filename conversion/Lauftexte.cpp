@@ -2,6 +2,7 @@
 #include "Lauftexte.h"
 
 #include "Dateitexte.h"
+#include "Meldungen.h"
 #include "Pfadtext.h"
 
 namespace {
@@ -169,4 +170,110 @@ QString NochNichtBeendet(const QString& laufwerk) {
     return QStringLiteral("Die abgebrochene Konvertierung ist noch nicht beendet: Das Laufwerk "
                           "„%1“ antwortet nicht.")
         .arg(Anzeigeform(laufwerk));
+}
+
+namespace {
+// File names in a message, each quoted, joined by ", ".
+QString Namen(const QStringList& namen) {
+    QStringList zitiert;
+    for (const QString& name : namen)
+        zitiert << Zitat(name);
+    return zitiert.join(QStringLiteral(", "));
+}
+
+QString Namen(const Stapelergebnis& ergebnis, Stapeldatei::Stand stand) {
+    QStringList namen;
+    for (const Stapeldatei& datei : ergebnis.dateien)
+        if (datei.stand == stand)
+            namen << datei.name;
+    return Namen(namen);
+}
+
+// "2 von 3 Dateien wurden konvertiert.", or "3 Dateien wurden konvertiert." where all were.
+QString Konvertiert(const Stapelergebnis& ergebnis) {
+    const int anzahl = static_cast<int>(ergebnis.dateien.size());
+    const int fertig = ergebnis.konvertiert;
+    if (fertig == anzahl)
+        return fertig == 1 ? QStringLiteral("1 Datei wurde konvertiert.")
+                           : QStringLiteral("%1 Dateien wurden konvertiert.").arg(fertig);
+    return QStringLiteral("%1 von %2 Dateien %3 konvertiert.")
+        .arg(fertig)
+        .arg(anzahl)
+        .arg(fertig == 1 ? QStringLiteral("wurde") : QStringLiteral("wurden"));
+}
+
+const Stapeldatei* InHand(const Stapelergebnis& ergebnis) {
+    for (const Stapeldatei& datei : ergebnis.dateien)
+        if (datei.stand == Stapeldatei::Stand::Abgebrochen)
+            return &datei;
+    return nullptr;
+}
+} // namespace
+
+QString StapelExistiert(const QStringList& namen, bool alle) {
+    const bool eine = namen.size() == 1;
+    QString text = eine ? QStringLiteral("1 Ausgabedatei existiert bereits: %1. Überschreiben?")
+                        : QStringLiteral("%1 Ausgabedateien existieren bereits: %2. Überschreiben?")
+                              .arg(namen.size());
+    text = text.arg(Namen(namen));
+    if (!alle)
+        text += eine ? QStringLiteral("\n\nMit „Nein“ wird sie übersprungen; die übrigen "
+                                      "Dateien werden konvertiert.")
+                     : QStringLiteral("\n\nMit „Nein“ werden sie übersprungen; die übrigen "
+                                      "Dateien werden konvertiert.");
+    return text;
+}
+
+QString StapelDateiExistiert(const QString& ausgabe) {
+    return QStringLiteral("Ausgabedatei %1 existiert bereits. Überschreiben?").arg(Zitat(ausgabe));
+}
+
+QString Absatz(const QString& meldung) {
+    // A line that ends without a mark ends a sentence.
+    QString text;
+    for (const QString& zeile : meldung.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (!text.isEmpty())
+            text += QStringView(u".:!?").contains(text.back()) ? QStringLiteral(" ")
+                                                               : QStringLiteral(". ");
+        text += zeile;
+    }
+    return text;
+}
+
+QString StapelAbgebrochen(const Stapelergebnis& ergebnis) {
+    QString text = QStringLiteral("Konvertierung abgebrochen. ") + Konvertiert(ergebnis);
+    if (const Stapeldatei* datei = InHand(ergebnis))
+        text +=
+            ergebnis.ausgabeDa
+                ? QStringLiteral(" Die Ausgabedatei %1 ist unverändert.").arg(Zitat(datei->name))
+                : QStringLiteral(" Für %1 wurde keine Ausgabedatei geschrieben.")
+                      .arg(Zitat(datei->name));
+    return text;
+}
+
+QString Stapelbericht(const Stapelergebnis& ergebnis) {
+    using Stand = Stapeldatei::Stand;
+    QString text = ergebnis.abgebrochen
+                       ? StapelAbgebrochen(ergebnis)
+                       : QStringLiteral("Konvertierung beendet. ") + Konvertiert(ergebnis);
+    QStringList fehler;
+    for (const Stapeldatei& datei : ergebnis.dateien)
+        if (datei.stand == Stand::Fehlgeschlagen)
+            fehler << Zitat(datei.name) + QStringLiteral(": ") + datei.grund;
+    if (!fehler.isEmpty())
+        text += QStringLiteral("\n\nNicht konvertiert:\n") + fehler.join(QLatin1Char('\n'));
+    if (const QString namen = Namen(ergebnis, Stand::Uebersprungen); !namen.isEmpty())
+        text += QStringLiteral("\n\nÜbersprungen, da die Ausgabedatei bereits existiert: ") + namen;
+    if (const QString namen = Namen(ergebnis, Stand::Offen); !namen.isEmpty())
+        text += QStringLiteral("\n\nNicht begonnen: ") + namen;
+    for (const QString& hinweis : ergebnis.hinweise)
+        text += QStringLiteral("\n\n") + hinweis;
+    return text;
+}
+
+QString Stapeltitel(const Stapelergebnis& ergebnis) {
+    for (const Stapeldatei& datei : ergebnis.dateien)
+        if (datei.stand == Stapeldatei::Stand::Fehlgeschlagen)
+            return TitelFehler;
+    return ergebnis.hinweise.isEmpty() ? Texte::TitelEnde : Texte::TitelHinweis;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 // The fixed texts of a run.
 namespace Texte {
 inline const QString Identisch = QStringLiteral("Quell- und Zieldatei identisch!");
@@ -23,6 +25,13 @@ inline const QString KeineEingabe =
 inline const QString KeineAusgabe =
     QStringLiteral("Es ist kein Ausgabepfad gewählt.\n\nBitte wählen Sie das Ausgabeverzeichnis "
                    "und die Eingabedatei aus.");
+// A cancelled run, spoken without a box: a file stood at the output, or none did.
+inline const QString Abgebrochen =
+    QStringLiteral("Konvertierung abgebrochen. Die Ausgabedatei ist unverändert.");
+inline const QString AbgebrochenOhneAusgabe =
+    QStringLiteral("Konvertierung abgebrochen. Es wurde keine Ausgabedatei geschrieben.");
+// Several outputs of one run that exist already.
+inline const QString TitelExistieren = QStringLiteral("Zieldateien existieren");
 } // namespace Texte
 
 // The message for drives that do not answer in time (their mount points).
@@ -53,3 +62,44 @@ QString Rueckstandsmeldung(const Konvertierungsergebnis& ergebnis, const QString
 // The text shown when the output path holds something that cannot be replaced, or cannot be
 // examined.
 QString Pruefmeldung(const Fund& fund, const QString& ausgabe);
+
+// The question of a run over several files before it replaces the outputs `namen` (file names)
+// that exist; `alle`: no other file is to be converted.
+QString StapelExistiert(const QStringList& namen, bool alle);
+
+// The question about the output `ausgabe` of a run over several files, where a file stands that
+// the first question was not about.
+QString StapelDateiExistiert(const QString& ausgabe);
+
+// What a run over several files did with one of them.
+struct Stapeldatei {
+    enum class Stand {
+        Offen,          // not begun
+        Konvertiert,    // converted and in place
+        Uebersprungen,  // an existing output the user did not want replaced
+        Fehlgeschlagen, // `grund` says why
+        Abgebrochen,    // the file in hand when the user cancelled
+    };
+    QString name; // the file's name, as the input list gives it
+    Stand stand = Stand::Offen;
+    QString grund; // Fehlgeschlagen: the reason, one paragraph
+};
+
+// What a run over several files did.
+struct Stapelergebnis {
+    std::vector<Stapeldatei> dateien;
+    int konvertiert = 0;
+    bool abgebrochen = false; // the user cancelled
+    bool ausgabeDa = false;   // cancelled: a file stood at the output of the file in hand
+    QStringList hinweise;     // notes on files left beside outputs, one paragraph each
+};
+
+// The notice of a run over several files that the user cancelled.
+QString StapelAbgebrochen(const Stapelergebnis& ergebnis);
+
+// The closing message of a run over several files, and its title.
+QString Stapelbericht(const Stapelergebnis& ergebnis);
+QString Stapeltitel(const Stapelergebnis& ergebnis);
+
+// A message as one paragraph, for a list of several.
+QString Absatz(const QString& meldung);

@@ -43,12 +43,14 @@
 #include <unistd.h>
 #include <utility>
 
-// The two paths of a run, as the window would show them, and how often the run refreshed the
-// output side, with how many messages `meldungen` (if set) had shown by then.
+// The two paths of a run, as the window would show them, how often the run refreshed the
+// output side, with how many messages `meldungen` (if set) had shown by then, and the notices
+// it spoke.
 class Fenster final : public Konvertierungsfenster {
 public:
     QString eingabe;
     QString ausgabe;
+    QStringList ansagen;
     int aktualisiert = 0;
     std::size_t meldungenVorAktualisierung = 0;
     const AufzeichnendeMeldungen* meldungen = nullptr;
@@ -60,6 +62,7 @@ public:
         if (meldungen != nullptr)
             meldungenVorAktualisierung = meldungen->meldungen.size();
     }
+    void Ansagen(const QString& text) override { ansagen << text; }
 };
 
 // Calls `waehrend` at the `beiBericht`-th progress report of a run, in the middle of the

@@ -57,8 +57,9 @@ private slots:
         const QString b = Pfad(QStringLiteral("B"));
         const QString brte = b + QStringLiteral("/b.rte");
 
-        // Not taken: the output side while it is disabled, more than one file, a file that is
-        // no route file, a directory on the input side, anything on the buttons' row.
+        // Not taken: the output side while it is disabled, route files of two directories, a
+        // file that is no route file, a directory on the input side, anything on the buttons'
+        // row.
         struct Abgelehnt {
             QStringList pfade;
             QPoint ort;

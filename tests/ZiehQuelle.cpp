@@ -1,14 +1,16 @@
 // A drag source in a process of its own, as a file manager is one: a small window that drags
-// one local path when the mouse is pressed in it and moved. Reports on standard output when
-// the drag begins, each change of the action the target accepts, and the drag's result.
+// local paths, one or several together, when the mouse is pressed in it and moved. Reports on
+// standard output when the drag begins, each change of the action the target accepts, and the
+// drag's result.
 //
-// Aufruf: ZiehQuelle PFAD X Y
+// Aufruf: ZiehQuelle PFAD... X Y
 // The window stands at X, Y on the screen.
 
 #include <QApplication>
 #include <QDrag>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QStringList>
 #include <QTest>
 #include <QUrl>
 #include <QWidget>
@@ -25,7 +27,7 @@ void Sage(const QString& zeile) {
 
 class Quelle final : public QWidget {
 public:
-    explicit Quelle(QString pfad) : pfad_(std::move(pfad)) {
+    explicit Quelle(QStringList pfade) : pfade_(std::move(pfade)) {
         setWindowTitle(QStringLiteral("Ziehquelle"));
     }
 
@@ -40,7 +42,10 @@ protected:
             return;
         gezogen_ = true;
         auto* daten = new QMimeData;
-        daten->setUrls({QUrl::fromLocalFile(pfad_)});
+        QList<QUrl> urls;
+        for (const QString& pfad : pfade_)
+            urls << QUrl::fromLocalFile(pfad);
+        daten->setUrls(urls);
         auto* ziehen = new QDrag(this);
         ziehen->setMimeData(daten);
         connect(ziehen, &QDrag::actionChanged, this,
@@ -52,7 +57,7 @@ protected:
     }
 
 private:
-    QString pfad_;
+    QStringList pfade_;
     QPoint start_;
     bool gezogen_ = false;
 };
@@ -60,14 +65,17 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
-    if (argc != 4) {
-        std::fputs("Aufruf: ZiehQuelle PFAD X Y\n", stderr);
+    if (argc < 4) {
+        std::fputs("Aufruf: ZiehQuelle PFAD... X Y\n", stderr);
         return 2;
     }
     QApplication anwendung(argc, argv);
-    Quelle quelle(QString::fromLocal8Bit(argv[1]));
-    quelle.setGeometry(QString::fromLatin1(argv[2]).toInt(), QString::fromLatin1(argv[3]).toInt(),
-                       160, 60);
+    QStringList pfade;
+    for (int i = 1; i < argc - 2; ++i)
+        pfade << QString::fromLocal8Bit(argv[i]);
+    Quelle quelle(pfade);
+    quelle.setGeometry(QString::fromLatin1(argv[argc - 2]).toInt(),
+                       QString::fromLatin1(argv[argc - 1]).toInt(), 160, 60);
     quelle.show();
     if (!QTest::qWaitForWindowExposed(&quelle))
         return 2;

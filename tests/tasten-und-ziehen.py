@@ -1,16 +1,18 @@
 # Keys, clicks and drags as the X server delivers them, to the window of KlientenFenster: Escape
 # pressed with xdotool cancels a running conversion as "Abbrechen" does, clicks on "Konvertiere"
 # and Return made while a conversion starts leave its closing box alone and start no second
-# run, and a path dragged from another program (ZiehQuelle) is judged where it would land,
-# whichever side the drag came in through. Run by klienten-pruefung. Arguments:
-# KlientenFenster, ZiehQuelle.
+# run, a path dragged from another program (ZiehQuelle) is judged where it would land,
+# whichever side the drag came in through, and three route files dragged together convert
+# into the output directory with one question. Run by klienten-pruefung. Arguments:
+# KlientenFenster, ZiehQuelle, the directory of the reference files.
 import os
+import shutil
 import sys
 
 from klienten import (Abbruch, Programm, arbeitsverzeichnis, ende, fokus_auf, pruefe, route,
                       xdotool)
 
-fenster_programm, quelle_programm = sys.argv[1], sys.argv[2]
+fenster_programm, quelle_programm, testdaten = sys.argv[1], sys.argv[2], sys.argv[3]
 TITEL = "Konvertierung Routen Kelro5 --> Kelro6"
 
 
@@ -145,8 +147,65 @@ def ziehen_von_ueberall():
         fenster.beende()
 
 
+def mehrere_ziehen():
+    """Three route files dragged together from another program onto the input side, the output
+    directory dragged onto the output side, Konvertiere clicked: one question for the one output
+    that exists, "Ja", and each output is its file's conversion, with a true closing box."""
+    routen = arbeitsverzeichnis("mehrere")
+    eingang = os.path.join(routen, "eingang")
+    ziel = os.path.join(routen, "ziel")
+    os.mkdir(eingang)
+    os.mkdir(ziel)
+    # Each route with the reference file of its conversion.
+    routen_und_erwartet = {"a.rte": "kelro5-cp1252", "b.rte": "kelro5-utf8",
+                           "c.rte": "kelro5-cp1252"}
+    for name, referenz in routen_und_erwartet.items():
+        shutil.copy(os.path.join(testdaten, referenz + ".rte"), os.path.join(eingang, name))
+    with open(os.path.join(ziel, "b.rte"), "wb") as datei:
+        datei.write(b"alt")
+    fenster = Programm("Fenster", [fenster_programm, routen])
+    try:
+        fenster.warte("bereit")
+        x, y, breite, hoehe = map(int, fenster.warte("Fenster:").split()[1:])
+        eingabe = tuple(map(int, fenster.warte("Eingabeseite:").split()[1:]))
+        ausgabe = tuple(map(int, fenster.warte("Ausgabeseite:").split()[1:]))
+        knopf = fenster.warte("Konvertiere:").split()[1:]
+        unten = (x + 40, y + hoehe + 20)
+        ziehe("Drei Routendateien auf die Eingabeseite", unten,
+              [os.path.join(eingang, name) for name in routen_und_erwartet], eingabe, eingabe,
+              ("Eingabe: ", "3 Dateien: a.rte, b.rte, c.rte"), fenster)
+        ziehe("Ausgabeverzeichnis auf die Ausgabeseite", unten, ziel, ausgabe, ausgabe,
+              ("Ausgabe: ", "Ausgabeverzeichnis: " + ziel), fenster)
+        marke = fenster.marke()
+        xdotool("mousemove", *knopf, "click", 1)
+        fenster.warte("Meldung: Zieldatei existiert: 1 Ausgabedatei existiert bereits: „b.rte“. "
+                      "Überschreiben?", ab=marke)
+        xdotool("key", "j")
+        ende_box = fenster.warte("Meldung: Ende Konvertierung: ", 20, ab=marke)
+        pruefe(ende_box == "Meldung: Ende Konvertierung: Konvertierung beendet. 3 Dateien wurden "
+               "konvertiert.", f"mehrere: Schlussmeldung {ende_box!r}")
+        boxen = [z for z in fenster.seit(marke)
+                 if z.startswith("Meldung: ") and z != "Meldung: keine"]
+        pruefe(len(boxen) == 2, f"mehrere: eine Frage, dann die Schlussmeldung ({boxen})")
+        for name, referenz in routen_und_erwartet.items():
+            with open(os.path.join(ziel, name), "rb") as aus, \
+                    open(os.path.join(testdaten, referenz + ".kelro6"), "rb") as erwartet:
+                pruefe(aus.read() == erwartet.read(), f"mehrere: {name} wie {referenz}.kelro6")
+        pruefe(sorted(os.listdir(ziel)) == sorted(routen_und_erwartet),
+               f"mehrere: nichts sonst im Ausgabeverzeichnis ({os.listdir(ziel)})")
+        fokus_auf("Ende Konvertierung")
+        xdotool("key", "Return")
+        fenster.warte("Meldung: keine", 5, ab=marke + 1)
+    except Abbruch as abbruch:
+        pruefe(False, f"mehrere: {abbruch}")
+    finally:
+        fenster.beende()
+
+
 def ziehe(name, stelle, pfad, eintritt, ablage, erwartet, fenster):
-    quelle = Programm("Quelle", [quelle_programm, pfad, *map(str, stelle)])
+    """Drags `pfad` (or the paths of a list, together) from a source at `stelle`."""
+    pfade = pfad if isinstance(pfad, list) else [pfad]
+    quelle = Programm("Quelle", [quelle_programm, *pfade, *map(str, stelle)])
     try:
         qx, qy = map(int, quelle.warte("bereit:").split()[1:])
         marke = fenster.marke()
@@ -184,4 +243,5 @@ def ziehe(name, stelle, pfad, eintritt, ablage, erwartet, fenster):
 escape_bricht_ab()
 eingaben_im_lauf()
 ziehen_von_ueberall()
+mehrere_ziehen()
 ende()

@@ -22,9 +22,16 @@ inline const QString DateienAusgabe = QStringLiteral("Dateien im Ausgabeverzeich
 inline const QString LaufwerkAusgabe = QStringLiteral("Laufwerk des Ausgabeverzeichnisses");
 inline const QString Ausgabepfad = QStringLiteral("Ausgabepfad");
 
+// The path labels while several files are chosen: %1 how many, %2 their names; the output
+// directory.
+inline const QString MehrereDateien = QStringLiteral("%1 Dateien: %2");
+inline const QString MehrereNach = QStringLiteral("Ausgabeverzeichnis: %1");
+
 // The progress dialog of a long conversion; %1 is the input file's name.
 inline const QString FortschrittTitel = QStringLiteral("Konvertierung");
 inline const QString FortschrittText = QStringLiteral("Konvertiere „%1“ …");
+// In a run over several files: %1 the file in hand, of %2, whose name is %3.
+inline const QString FortschrittStapel = QStringLiteral("Konvertiere Datei %1 von %2: „%3“ …");
 inline const QString Abbrechen = QStringLiteral("Abbrechen");
 inline const QString FortschrittBalken = QStringLiteral("Fortschritt der Konvertierung");
 

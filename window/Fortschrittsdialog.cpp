@@ -82,7 +82,10 @@ bool Fortschrittsdialog::Melde(std::uint64_t gelesen, std::uint64_t gesamt) {
 }
 
 QString Fortschrittsdialog::Beschriftung() const {
-    const QString text = Fenstertexte::FortschrittText.arg(datei_);
+    const QString text = anzahl_ > 0
+                             ? Fenstertexte::FortschrittStapel.arg(QString::number(nummer_),
+                                                                   QString::number(anzahl_), datei_)
+                             : Fenstertexte::FortschrittText.arg(datei_);
     return hinweis_.isEmpty() ? text : text + QStringLiteral("\n\n") + hinweis_;
 }
 
@@ -90,6 +93,16 @@ void Fortschrittsdialog::Hinweis(const QString& text) {
     hinweis_ = text;
     if (dialog_ != nullptr)
         dialog_->setLabelText(Beschriftung());
+}
+
+void Fortschrittsdialog::Datei(int nummer, int anzahl, const QString& name) {
+    nummer_ = nummer;
+    anzahl_ = anzahl;
+    datei_ = name;
+    if (dialog_ != nullptr && !dialog_->wasCanceled()) {
+        dialog_->setLabelText(Beschriftung());
+        dialog_->setValue(0);
+    }
 }
 
 void Fortschrittsdialog::Schliesse() {

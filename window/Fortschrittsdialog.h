@@ -31,6 +31,7 @@ public:
     bool Melde(std::uint64_t gelesen, std::uint64_t gesamt) override;
     void Schliesse() override;
     void Hinweis(const QString& text) override;
+    void Datei(int nummer, int anzahl, const QString& name) override;
 
     bool Gezeigt() const { return gezeigt_; }
 
@@ -39,6 +40,8 @@ private:
 
     QWidget* eltern_;
     QString datei_;
+    int nummer_ = 0; // in a run over several files: the file in hand, of anzahl_
+    int anzahl_ = 0;
     QString hinweis_; // shown below the text, if not empty
     std::chrono::milliseconds nach_;
     std::function<void()> abgebrochen_;

@@ -8,6 +8,7 @@
 #include "Knopftasten.h"
 #include "Muster.h"
 #include "Pfadtext.h"
+#include "Stapellauf.h"
 #include "Verzeichnislesen.h"
 #include "Verzeichniswache.h"
 #include "Vorleser.h"
@@ -72,18 +73,35 @@ QString Verbinde(const QString& verzeichnis, const QString& datei) {
     return verzeichnis + QLatin1Char('/') + datei;
 }
 
-// The one local path a drag carries, as text that leads back to its bytes; empty if it carries
-// anything else.
-QString EinzigerPfad(const QMimeData* daten) {
-    if (daten == nullptr || !daten->hasUrls() || daten->urls().size() != 1)
+// The local paths a drag carries, as text that leads back to their bytes; empty if it carries
+// anything else too.
+QStringList LokalePfade(const QMimeData* daten) {
+    if (daten == nullptr || !daten->hasUrls())
         return {};
-    const QUrl url = daten->urls().front();
-    if (!url.isLocalFile() || !url.host().isEmpty())
-        return {};
-    // The path's bytes as they were encoded, also those that are no UTF-8.
-    const QString pfad =
-        PfadText(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
-    return pfad.startsWith(QLatin1Char('/')) ? pfad : QString();
+    QStringList pfade;
+    for (const QUrl& url : daten->urls()) {
+        if (!url.isLocalFile() || !url.host().isEmpty())
+            return {};
+        // The path's bytes as they were encoded, also those that are no UTF-8.
+        const QString pfad =
+            PfadText(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
+        if (!pfad.startsWith(QLatin1Char('/')))
+            return {};
+        pfade << pfad;
+    }
+    return pfade;
+}
+
+// The directory of the file `pfad`.
+QString Verzeichnis(const QString& pfad) {
+    const qsizetype schnitt = pfad.lastIndexOf(QLatin1Char('/'));
+    return schnitt == 0 ? QStringLiteral("/") : pfad.left(schnitt);
+}
+
+// Several files chosen, as the input label shows them, and their output directory.
+QString Auswahltext(const QStringList& namen) {
+    return Fenstertexte::MehrereDateien.arg(QString::number(namen.size()),
+                                            namen.join(QStringLiteral(", ")));
 }
 
 // A new path in a path label as a screen reader hears it, after the label's name.
@@ -374,29 +392,39 @@ void Hauptmaske::ZeigeStartmeldung() {
 Hauptmaske::Ablage Hauptmaske::AblageFuer(const QPoint& fensterort) const {
     const QPoint ort = inhalt_->mapFrom(this, fensterort);
     if (ort.y() < Line1->geometry().top())
-        return ablage_.datei.isEmpty() ? Ablage{} : Ablage{Seite::Eingabe, ablage_.datei};
+        return ablage_.dateien.isEmpty() ? Ablage{} : Ablage{Seite::Eingabe, ablage_.dateien};
     if (ort.y() > Line1->geometry().bottom() && ort.y() <= lbausgabepfad->geometry().bottom() &&
         Dir2->isEnabled() && !ablage_.verzeichnis.isEmpty())
-        return Ablage{Seite::Ausgabe, ablage_.verzeichnis};
+        return Ablage{Seite::Ausgabe, {ablage_.verzeichnis}};
     return {};
 }
 
 void Hauptmaske::dragEnterEvent(QDragEnterEvent* ereignis) {
-    // What the drag carries is examined once: a route file, a directory, or neither. A drag of
-    // either kind is taken wherever it comes in, so that the window hears where it moves; each
-    // place is judged on its own (a drag move follows at once).
+    // What the drag carries is examined once: a route file, several of one directory, a
+    // directory, or neither. A drag of either kind is taken wherever it comes in, so that the
+    // window hears where it moves; each place is judged on its own (a drag move follows at
+    // once). Files of several directories are not taken: the lists show one.
     ablage_ = {};
-    const QString pfad = EinzigerPfad(ereignis->mimeData());
-    if (!pfad.isEmpty()) {
+    const QStringList pfade = LokalePfade(ereignis->mimeData());
+    const auto route = [this](const QString& pfad) {
         const QString name = pfad.section(QLatin1Char('/'), -1);
+        return !name.isEmpty() &&
+               PasstMuster(File1->pattern().toStdString(), PfadBytes(name).toStdString());
+    };
+    if (pfade.size() == 1) {
         // Looked at without an event loop of its own, which would take the drag's events.
-        if (!LesbarSofort(pfad))
-            ablage_.verzeichnis = pfad;
-        else if (!name.isEmpty() &&
-                 PasstMuster(File1->pattern().toStdString(), PfadBytes(name).toStdString()))
-            ablage_.datei = pfad;
+        if (!LesbarSofort(pfade.front()))
+            ablage_.verzeichnis = pfade.front();
+        else if (route(pfade.front()))
+            ablage_.dateien = pfade;
+    } else if (pfade.size() > 1 &&
+               std::all_of(pfade.begin(), pfade.end(), [&](const QString& pfad) {
+                   return route(pfad) && Verzeichnis(pfad) == Verzeichnis(pfade.front());
+               })) {
+        // What is no file there the file list does not show, and it is not chosen.
+        ablage_.dateien = pfade;
     }
-    if (ablage_.datei.isEmpty() && ablage_.verzeichnis.isEmpty())
+    if (ablage_.dateien.isEmpty() && ablage_.verzeichnis.isEmpty())
         ereignis->ignore();
     else
         ziehenUeber_ = NimmAn(ereignis);
@@ -423,16 +451,17 @@ void Hauptmaske::dropEvent(QDropEvent* ereignis) {
     // source waits for the drop to end.
     QTimer::singleShot(0, this, [this, ablage] {
         if (ablage.seite == Seite::Eingabe)
-            WaehleEingabe(ablage.pfad);
+            WaehleEingabe(ablage.pfade);
         else
-            Dir2->setPath(ablage.pfad); // Dir2_Change follows
+            Dir2->setPath(ablage.pfade.front()); // Dir2_Change follows
     });
 }
 
-void Hauptmaske::WaehleEingabe(const QString& pfad) {
-    const qsizetype schnitt = pfad.lastIndexOf(QLatin1Char('/'));
-    const QString verzeichnis = schnitt == 0 ? QStringLiteral("/") : pfad.left(schnitt);
-    const QString name = pfad.mid(schnitt + 1);
+void Hauptmaske::WaehleEingabe(const QStringList& pfade) {
+    const QString verzeichnis = Verzeichnis(pfade.front());
+    QStringList namen;
+    for (const QString& pfad : pfade)
+        namen << pfad.mid(pfad.lastIndexOf(QLatin1Char('/')) + 1);
     // As a user would: the drive, the directory, the file with a double-click; each step
     // raises what the user's step raises, and one that fails has been reported and stops.
     const int laufwerk = Drive1->indexVon(verzeichnis);
@@ -443,10 +472,18 @@ void Hauptmaske::WaehleEingabe(const QString& pfad) {
     }
     if (!Dir1->setPath(verzeichnis)) // Dir1_Change
         return;
-    if (!File1->waehle(name)) {
+    // The files selected together, the last one with the focus frame; those the list does not
+    // show are left out.
+    const auto waehle = [&] {
+        int gewaehlt = 0;
+        for (const QString& name : namen)
+            gewaehlt += File1->waehle(name, gewaehlt > 0);
+        return gewaehlt;
+    };
+    if (waehle() < namen.size()) {
         // A file the list did not show yet (just made): the list is read again.
         File1->refresh();
-        if (!File1->waehle(name))
+        if (waehle() == 0)
             return;
     }
     file1_dblclick();
@@ -457,6 +494,13 @@ void Hauptmaske::Command1_Click() {
 }
 
 void Hauptmaske::Command2_Click() {
+    if (!stapel_.namen.isEmpty()) {
+        Fortschrittsdialog anzeige(this, QString(), dienste_.fortschrittNach,
+                                   [this] { warteschleife_->LaufAbgebrochen(); });
+        const Stapel stapel = stapel_;
+        FuehreStapellaufAus(stapel, *this, dienste_.meldungen, dienste_.dateien, &anzeige);
+        return;
+    }
     Fortschrittsdialog anzeige(this, Anzeigeform(QFileInfo(Eingabepfad()).fileName()),
                                dienste_.fortschrittNach,
                                [this] { warteschleife_->LaufAbgebrochen(); });
@@ -488,6 +532,17 @@ void Hauptmaske::Dir1_Change() {
 }
 
 void Hauptmaske::file1_dblclick() {
+    // Several files chosen together: the labels name them and the output directory.
+    if (const QStringList namen = File1->fileNames(); namen.size() > 1) {
+        stapel_ = {Dir1->path(), namen, Dir2->path()};
+        lbeingabedatei->setCaption(Auswahltext(namen));
+        lbausgabepfad->setCaption(Fenstertexte::MehrereNach.arg(Dir2->path()));
+        Drive2->setEnabled(true);
+        Dir2->setEnabled(true);
+        ansage_->Sage(Ansagetext(lbeingabedatei) + QLatin1Char(' ') + Ansagetext(lbausgabepfad));
+        return;
+    }
+    stapel_ = {};
     lbeingabedatei->setCaption(Verbinde(Dir1->path(), File1->fileName()));
     lbausgabepfad->setCaption(Verbinde(Dir2->path(), File1->fileName()));
     Drive2->setEnabled(true);
@@ -504,6 +559,12 @@ void Hauptmaske::Dir2_Change() {
     if (!File2->setPath(Dir2->path()))
         return;
     File2->refresh();
+    if (!stapel_.namen.isEmpty()) {
+        stapel_.ausgabeverzeichnis = Dir2->path();
+        lbausgabepfad->setCaption(Fenstertexte::MehrereNach.arg(Dir2->path()));
+        ansage_->Sage(Ansagetext(lbausgabepfad));
+        return;
+    }
     // Without a file selected in File1 there is no output file to name.
     const QString datei = File1->fileName();
     lbausgabepfad->setCaption(datei.isEmpty() ? QString() : Verbinde(Dir2->path(), datei));
@@ -553,6 +614,10 @@ QString Hauptmaske::Eingabepfad() const {
 
 QString Hauptmaske::Ausgabepfad() const {
     return lbausgabepfad->caption();
+}
+
+void Hauptmaske::Ansagen(const QString& text) {
+    ansage_->Sage(text);
 }
 
 void Hauptmaske::AktualisiereAusgabeseite() {

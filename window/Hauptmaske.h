@@ -8,6 +8,7 @@
 #include "Konvertierungslauf.h"
 #include "Laufwerksliste.h"
 #include "Meldungen.h"
+#include "Stapellauf.h"
 #include "Verzeichnisliste.h"
 
 #include <QIcon>
@@ -41,7 +42,8 @@ struct Laufzeitdienste {
 
 // The program's only window: the input side (route file) above the line, the output side
 // (output directory) below it, the buttons and a credit line at the bottom. A route file
-// dropped on the input side is chosen as with the lists; a directory dropped on the enabled
+// dropped on the input side is chosen as with the lists, several of one directory too; several
+// files chosen together are converted one after another. A directory dropped on the enabled
 // output side becomes the output directory. A drop is judged where it would land, wherever
 // the drag came in. Screen readers hear each new input and output path at once. The lists
 // follow what other programs change in the directories they show, and F5 reads them again.
@@ -91,12 +93,13 @@ private:
     enum class Seite { Keine, Eingabe, Ausgabe };
     struct Ablage {
         Seite seite = Seite::Keine;
-        QString pfad;
+        QStringList pfade; // route files of one directory, or the one directory
     };
     // What a drop at `ort` (in the window) would choose.
     Ablage AblageFuer(const QPoint& ort) const;
-    // Chooses the route file `pfad` as the lists and a double-click in File1 would.
-    void WaehleEingabe(const QString& pfad);
+    // Chooses the route files `pfade`, all of one directory, as the lists and a double-click
+    // in File1 would (several as selected together).
+    void WaehleEingabe(const QStringList& pfade);
     void ZeigeStartmeldung();
     // Makes the window with its frame fit in the room of the screen it is on, moving it there
     // if it sticks out.
@@ -114,6 +117,7 @@ private:
     QString Eingabepfad() const override;
     QString Ausgabepfad() const override;
     void AktualisiereAusgabeseite() override;
+    void Ansagen(const QString& text) override;
 
     QScrollArea* rollflaeche_; // the window's one child, scrolling inhalt_ where it is too small
     QWidget* inhalt_;          // the controls, at their places
@@ -125,12 +129,15 @@ private:
     QString startmeldung_; // shown once the window is shown, if not empty
     bool startAusstehend_ = false; // the working directory is looked at once it is shown
     QString startArbeit_;          // the working directory as known at the start
-    // What the drag under way carries: a route file, or a directory (empty if not).
+    // What the drag under way carries: route files of one directory, or a directory (empty
+    // if not).
     struct {
-        QString datei;
+        QStringList dateien;
         QString verzeichnis;
     } ablage_;
     // A drag the window took is over it: the lists stay as they are until it ends, as a
     // reading that waits for its drive would take the drag's events.
     bool ziehenUeber_ = false;
+    // The files chosen together, while several are; none while one file is chosen.
+    Stapel stapel_;
 };

@@ -7,6 +7,9 @@
 #include "Verzeichnislesen.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <algorithm>
 
 Dateiliste::Dateiliste(const QString& start, QString muster, QWidget* eltern)
     : QListView(eltern), modell_(new Namensmodell(this)), muster_(std::move(muster)) {
@@ -14,7 +17,7 @@ Dateiliste::Dateiliste(const QString& start, QString muster, QWidget* eltern)
     ZeigeFokusAn(this);
     setViewportMargins(Fokusrand, Fokusrand, Fokusrand, Fokusrand);
     setUniformItemSizes(true);
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(this, &QListView::doubleClicked, this, &Dateiliste::DblClick);
     lies(start);
@@ -30,9 +33,20 @@ void Dateiliste::setPattern(const QString& muster) {
 }
 
 QString Dateiliste::fileName() const {
-    const QModelIndexList gewaehlt = selectionModel()->selectedIndexes();
-    return gewaehlt.isEmpty() ? QString()
-                              : gewaehlt.front().data(Namensmodell::NameRolle).toString();
+    if (selectionModel()->isSelected(currentIndex()))
+        return currentIndex().data(Namensmodell::NameRolle).toString();
+    const QStringList namen = fileNames();
+    return namen.isEmpty() ? QString() : namen.front();
+}
+
+QStringList Dateiliste::fileNames() const {
+    QModelIndexList gewaehlt = selectionModel()->selectedRows();
+    std::sort(gewaehlt.begin(), gewaehlt.end(),
+              [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList namen;
+    for (const QModelIndex& zeile : gewaehlt)
+        namen << zeile.data(Namensmodell::NameRolle).toString();
+    return namen;
 }
 
 void Dateiliste::refresh() {
@@ -67,7 +81,7 @@ bool Dateiliste::event(QEvent* ereignis) {
     return MitFokusrahmen(this, ereignis, QListView::event(ereignis));
 }
 
-bool Dateiliste::waehle(const QString& name) {
+bool Dateiliste::waehle(const QString& name, bool dazu) {
     // Rows show a name as Anzeigeform makes it; of those that look alike, the one whose name
     // it is.
     QModelIndex ab = modell_->index(0, 0);
@@ -76,29 +90,49 @@ bool Dateiliste::waehle(const QString& name) {
                                                        Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (treffer.isEmpty())
             return false;
-        setCurrentIndex(treffer.front());
+        selectionModel()->setCurrentIndex(treffer.front(),
+                                          dazu ? QItemSelectionModel::Select
+                                               : QItemSelectionModel::ClearAndSelect);
         if (fileName() == name) {
             scrollTo(treffer.front());
             return true;
         }
+        if (dazu)
+            selectionModel()->select(treffer.front(), QItemSelectionModel::Deselect);
         ab = treffer.front().siblingAtRow(treffer.front().row() + 1);
     }
-    clearSelection();
+    if (!dazu)
+        clearSelection();
     return false;
 }
 
+void Dateiliste::mouseDoubleClickEvent(QMouseEvent* ereignis) {
+    // A double-click with Ctrl chooses the selection with the file double-clicked in it, also
+    // where its first click took that file out.
+    const QModelIndex zeile = indexAt(ereignis->position().toPoint());
+    if (zeile.isValid() && ereignis->modifiers().testFlag(Qt::ControlModifier))
+        selectionModel()->select(zeile, QItemSelectionModel::Select);
+    QListView::mouseDoubleClickEvent(ereignis);
+}
+
 void Dateiliste::keyPressEvent(QKeyEvent* ereignis) {
-    // Enter chooses the file with the focus frame, selected or not.
+    // Enter chooses the file with the focus frame, selected or not; with the frame on one of
+    // several selected files, all of them.
     if (IstEnter(ereignis)) {
         if (currentIndex().isValid()) {
-            selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
+            if (!selectionModel()->isSelected(currentIndex()) ||
+                selectionModel()->selectedRows().size() < 2)
+                selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect);
             emit DblClick();
         }
         return;
     }
     QListView::keyPressEvent(ereignis);
     // A key that moves the focus frame selects where it stands, also if it stays where it was
-    // (Home on the first file, after Tab put the frame there without a selection).
+    // (Home on the first file, after Tab put the frame there without a selection); with Ctrl
+    // it moves the frame alone, with Shift it selects up to it.
+    if (ereignis->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier))
+        return;
     switch (ereignis->key()) {
     case Qt::Key_Home:
     case Qt::Key_End:
