@@ -180,6 +180,7 @@ def mehrere_ziehen():
         xdotool("mousemove", *knopf, "click", 1)
         fenster.warte("Meldung: Zieldatei existiert: 1 Ausgabedatei existiert bereits: „b.rte“. "
                       "Überschreiben?", ab=marke)
+        fenster.warte("Tasten: Zieldatei existiert", ab=marke)
         xdotool("key", "j")
         ende_box = fenster.warte("Meldung: Ende Konvertierung: ", 20, ab=marke)
         pruefe(ende_box == "Meldung: Ende Konvertierung: Konvertierung beendet. 3 Dateien wurden "
@@ -193,6 +194,7 @@ def mehrere_ziehen():
                 pruefe(aus.read() == erwartet.read(), f"mehrere: {name} wie {referenz}.kelro6")
         pruefe(sorted(os.listdir(ziel)) == sorted(routen_und_erwartet),
                f"mehrere: nichts sonst im Ausgabeverzeichnis ({os.listdir(ziel)})")
+        fenster.warte("Tasten: Ende Konvertierung", ab=marke)
         fokus_auf("Ende Konvertierung")
         xdotool("key", "Return")
         fenster.warte("Meldung: keine", 5, ab=marke + 1)
