@@ -125,9 +125,14 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
         KonvertiereAbseits(dateien, eingabe, ausgabe, fund.stelle, anzeige, frage, stockt);
     if (anzeige != nullptr)
         anzeige->Schliesse();
+    const auto sageAbbruch = [&] {
+        fenster.Ansagen(ausgabeDa ? Texte::Abgebrochen : Texte::AbgebrochenOhneAusgabe);
+    };
     if (!ausgang.ergebnis) {
         // Cancelled while a drive did not answer: the old output stays as it was.
-        if (!ausgang.abgebrochen)
+        if (ausgang.abgebrochen)
+            sageAbbruch();
+        else
             nichtAntwortend(ausgang.laufwerke);
         return;
     }
@@ -136,10 +141,12 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
     if (const QString hinweis = HinweisFruehereKopie(ergebnis, ausgabe, ausgabeDa);
         !hinweis.isEmpty())
         meldungen.MsgBox(hinweis, StilOK, Texte::TitelHinweis);
-    // A cancelled run says nothing, unless a file it wrote stays.
+    // A cancelled run is told without a box, unless a file it wrote stays.
     if (ergebnis.art == Art::Abgebrochen) {
         if (!ergebnis.rest.pfad.isEmpty())
             meldungen.MsgBox(Rueckstandsmeldung(ergebnis, ausgabe), StilOK, TitelFehler);
+        else
+            sageAbbruch();
         return;
     }
     if (ergebnis.art != Art::Fertig) {

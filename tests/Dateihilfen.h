@@ -43,8 +43,9 @@
 #include <unistd.h>
 #include <utility>
 
-// The two paths of a run, as the window would show them, and how often the run refreshed the
-// output side, with how many messages `meldungen` (if set) had shown by then.
+// The two paths of a run, as the window would show them, how often the run refreshed the
+// output side, with how many messages `meldungen` (if set) had shown by then, and the notices
+// it told.
 class Fenster final : public Konvertierungsfenster {
 public:
     QString eingabe;
@@ -60,6 +61,8 @@ public:
         if (meldungen != nullptr)
             meldungenVorAktualisierung = meldungen->meldungen.size();
     }
+    void Ansagen(const QString& text) override { ansagen << text; }
+    QStringList ansagen; // the notices told, in order
 };
 
 // Calls `waehrend` at the `beiBericht`-th progress report of a run, in the middle of the

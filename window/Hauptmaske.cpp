@@ -550,6 +550,10 @@ QString Hauptmaske::Ausgabepfad() const {
     return lbausgabepfad->caption();
 }
 
+void Hauptmaske::Ansagen(const QString& text) {
+    ansage_->Sage(text);
+}
+
 void Hauptmaske::AktualisiereAusgabeseite() {
     // After the conversion: one new reading for both lists, none from before it.
     const Lesegang lesegang(Lesegang::NachAenderung);

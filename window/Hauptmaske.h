@@ -114,6 +114,7 @@ private:
     QString Eingabepfad() const override;
     QString Ausgabepfad() const override;
     void AktualisiereAusgabeseite() override;
+    void Ansagen(const QString& text) override;
 
     QScrollArea* rollflaeche_; // the window's one child, scrolling inhalt_ where it is too small
     QWidget* inhalt_;          // the controls, at their places
