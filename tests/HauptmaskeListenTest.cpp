@@ -3,6 +3,7 @@
 // again at once, and neither moves the selection or the focus.
 #include "QtHilfen.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -71,6 +72,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Eintrag(f_->Dir1, QStringLiteral("aaa")) == nullptr, Geduld);
         QCOMPARE(f_->Dir1->currentItem()->text(), QStringLiteral("unter"));
         QVERIFY(f_->Dir1->hasFocus());
+    }
+
+    // A drive chosen with the keyboard in Drive1: the lists follow it, the focus stays in the
+    // drive list, and a notice names the new drive as the list's label does.
+    void laufwerkswechselWirdAngesagt() {
+        auto* ansage = Kind<QWidget>("Ansage");
+        QVERIFY(ansage != nullptr);
+        f_->Drive1->setFocus();
+        QVERIFY(f_->Drive1->hasFocus());
+        QCoreApplication::processEvents();
+        ansage->setAccessibleName(QString());
+
+        QTest::keyClick(f_->Drive1, Qt::Key_Down);
+        const QString b = Pfad(QStringLiteral("B"));
+        QCOMPARE(f_->Dir1->path(), b);
+        QCOMPARE(f_->File1->path(), b);
+        QCOMPARE(f_->Dir2->path(), b);
+        QVERIFY(f_->Drive1->hasFocus());
+        QTRY_COMPARE(ansage->accessibleName(),
+                     QStringLiteral("Laufwerk der Eingabedatei: %1.").arg(b));
+        QCOMPARE(Kind<QLabel>("Drive1Name")->text(),
+                 QStringLiteral("Laufwerk der Eingabedatei: %1").arg(b));
     }
 
     // F5 reads the lists of both sides at once, wherever the focus is, and keeps the selection.

@@ -551,7 +551,8 @@ QString Hauptmaske::Ausgabepfad() const {
 }
 
 void Hauptmaske::Ansagen(const QString& text) {
-    ansage_->Sage(text);
+    // The run's dialog has just closed: the focus comes back to the window first.
+    ansage_->SageImFenster(text);
 }
 
 void Hauptmaske::AktualisiereAusgabeseite() {

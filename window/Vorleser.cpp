@@ -111,6 +111,11 @@ void Ansage::SageZuerst(const QString& text) {
     Vormerken();
 }
 
+void Ansage::SageImFenster(const QString& text) {
+    imFenster_ = true;
+    Sage(text);
+}
+
 void Ansage::Vormerken() {
     if (!std::exchange(vorgemerkt_, true))
         QTimer::singleShot(0, this, &Ansage::Sprich);
@@ -120,11 +125,12 @@ void Ansage::Sprich() {
     vorgemerkt_ = false;
     if (ausstehend_.isEmpty())
         return;
-    if (!window()->isActiveWindow()) {
+    if (imFenster_ && !window()->isActiveWindow()) {
         // Once the window is active again, and its focus has been told.
         window()->installEventFilter(this);
         return;
     }
+    imFenster_ = false;
     // Hidden and shown again, so that the same text twice is spoken twice.
     hide();
     setAccessibleName(ausstehend_.join(QLatin1Char(' ')));

@@ -26,9 +26,8 @@ QString Vorlesetext(const QComboBox* liste);
 // A notice for screen readers, seen by no one: an object of the notification role that shows
 // anew with each text, which a screen reader speaks at once, wherever the focus is. (A change
 // of a label's name or description is spoken only while the label has the focus, which a
-// label never has.) The texts of one action are spoken together, in one notice, once the
-// action is over and the window is the active one: a notice shown while a dialog closes would
-// be cut off by the screen reader's words for the focus coming back to the window.
+// label never has.) The texts told in one action are spoken together, in one notice, once the
+// action is over.
 class Ansage final : public QWidget {
     Q_OBJECT
 public:
@@ -37,6 +36,10 @@ public:
     void Sage(const QString& text);
     // Tells `text` before the texts told so far in this action.
     void SageZuerst(const QString& text);
+    // Tells `text` as Sage does, but once the window is the active one again: after a dialog
+    // over it has closed, so that the screen reader's words for the focus coming back to the
+    // window do not cut the notice off.
+    void SageImFenster(const QString& text);
 
 protected:
     bool eventFilter(QObject* objekt, QEvent* ereignis) override;
@@ -46,4 +49,5 @@ private:
     void Sprich();
     QStringList ausstehend_;
     bool vorgemerkt_ = false;
+    bool imFenster_ = false; // the notice waits for the window to be active
 };
