@@ -203,6 +203,13 @@ def abbruch():
 
 routen = arbeitsverzeichnis("routen")
 os.mkdir(os.path.join(routen, "unter"))
+# A drive of its own beside "/", so that the drive lists have a second entry on any machine;
+# mounting takes root (as in CI), elsewhere the machine's own drives serve.
+laufwerk_eigen = None
+if os.geteuid() == 0:
+    laufwerk_eigen = arbeitsverzeichnis("laufwerk")
+    subprocess.run(["mount", "-t", "tmpfs", "-o", "size=1m", "konvertierung-test", laufwerk_eigen],
+                   check=True)
 route(os.path.join(routen, "gross.rte"))
 eingabe = os.path.join(routen, "gross.rte")
 
@@ -300,6 +307,8 @@ finally:
         orca.wait(10)
     except subprocess.TimeoutExpired:
         orca.kill()
+    if laufwerk_eigen is not None:
+        subprocess.run(["umount", laufwerk_eigen], check=False)
     if fehler:
         with open(os.path.join(arbeit, "orca.ausgabe"), encoding="utf-8", errors="replace") as d:
             print("Orca (Ausgabe):", d.read()[-3000:])
