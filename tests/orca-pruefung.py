@@ -288,9 +288,13 @@ try:
     if not pruefe(len(laufwerke) > 1, f"nur ein Laufwerk in der Laufwerksliste: {laufwerke}"):
         raise Abbruch("kein zweites Laufwerk zum Wechseln")
     stelle = laufwerkswechsel(fenster, laufwerke, stelle, "Drive1", "Konvertiere")
-    # From Konvertiere past Drive1 and Dir2 to Drive2 (File2 takes no focus); Shift+Tab goes
-    # back to Dir2, which followed the drive.
-    xdotool("key", "Tab", "Tab", "Tab")
+    # From Konvertiere past Drive1 and Dir2 to Drive2 (File2 takes no focus), each spoken: Dir2
+    # followed the drive without taking the focus. Shift+Tab then goes back to Dir2.
+    xdotool("key", "Tab")
+    stelle = sagt(stelle, f"Laufwerk der Eingabedatei: {letzter_bericht(fenster, 'Laufwerk1: ')}")
+    xdotool("key", "Tab")
+    stelle = sagt(stelle, "Ausgabeverzeichnis")
+    xdotool("key", "Tab")
     stelle = sagt(stelle, "Laufwerk des Ausgabeverzeichnisses")
     stelle = laufwerkswechsel(fenster, laufwerke, stelle, "Drive2", "Ausgabeverzeichnis")
     fenster.beende()
