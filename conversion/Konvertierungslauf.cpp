@@ -151,9 +151,14 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
     if (anzeige != nullptr)
         anzeige->Schliesse();
     const Fadenausgang& ausgang = lauf.ausgang;
+    const auto sageAbbruch = [&] {
+        fenster.Ansagen(lauf.ausgabeDa ? Texte::Abgebrochen : Texte::AbgebrochenOhneAusgabe);
+    };
     if (!ausgang.ergebnis) {
         // Cancelled while a drive did not answer: the old output stays as it was.
-        if (!ausgang.abgebrochen)
+        if (ausgang.abgebrochen)
+            sageAbbruch();
+        else
             meldungen.MsgBox(NichtAntwortend(ausgang.laufwerke), StilOK, TitelFehler);
         return;
     }
@@ -162,10 +167,12 @@ void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen
     if (const QString hinweis = HinweisFruehereKopie(ergebnis, ausgabe, lauf.ausgabeDa);
         !hinweis.isEmpty())
         meldungen.MsgBox(hinweis, StilOK, Texte::TitelHinweis);
-    // A cancelled run says nothing, unless a file it wrote stays.
+    // A cancelled run is told without a box, unless a file it wrote stays.
     if (ergebnis.art == Art::Abgebrochen) {
         if (!ergebnis.rest.pfad.isEmpty())
             meldungen.MsgBox(Rueckstandsmeldung(ergebnis, ausgabe), StilOK, TitelFehler);
+        else
+            sageAbbruch();
         return;
     }
     if (ergebnis.art != Art::Fertig) {

@@ -25,6 +25,7 @@ public:
 
 // One conversion run, as the "Konvertiere" button starts it: checks the two paths, asks
 // before replacing an existing file, converts, refreshes the output side and reports the end.
+// A run the user cancels is told as a notice, not in a box (unless a file it wrote stays).
 void FuehreKonvertierungAus(Konvertierungsfenster& fenster, Meldungen& meldungen,
                             Dateisystem& dateien, Fortschrittsanzeige* anzeige = nullptr);
 

@@ -17,6 +17,11 @@ inline const QString TitelExistiert = QStringLiteral("Zieldatei existiert");
 inline const QString Existiert = QStringLiteral("Ausgabedatei existiert bereits. Überschreiben?");
 inline const QString TitelEnde = QStringLiteral("Ende Konvertierung");
 inline const QString Beendet = QStringLiteral("Konvertierung beendet");
+// A run the user cancelled, over a file that stood at the output, and where none stood.
+inline const QString Abgebrochen =
+    QStringLiteral("Konvertierung abgebrochen. Die Ausgabedatei ist unverändert.");
+inline const QString AbgebrochenOhneAusgabe =
+    QStringLiteral("Konvertierung abgebrochen. Es wurde keine Ausgabedatei geschrieben.");
 inline const QString TitelHinweis = QStringLiteral("Hinweis");
 inline const QString TitelPapierkorb = QStringLiteral("Papierkorb");
 inline const QString KeineEingabe =

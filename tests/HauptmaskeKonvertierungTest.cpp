@@ -394,7 +394,7 @@ private slots:
     }
 
     // Escape, and closing the dialog's window, act as "Abbrechen": the run stops, the old
-    // output stays, nothing else is left and no closing message follows.
+    // output stays, nothing else is left and no closing message follows; a notice says so.
     void escapeUndSchliessenBrechenAb() {
         QVERIFY(!LangerLauf(16 * 1024 * 1024).isEmpty());
         Hauptmaske f({meldungen_, ende_, dateien_, laufwerke_, std::chrono::milliseconds(0)});
@@ -415,9 +415,12 @@ private slots:
              }},
             {"Fenster schließen", [](QProgressDialog* dialog) { dialog->close(); }},
         };
+        auto* ansage = f.findChild<QWidget*>(QStringLiteral("Ansage"));
+        QVERIFY(ansage != nullptr);
         for (const Fall& fall : faelle) {
             meldungen_.meldungen.clear();
             meldungen_.antworten = {AntwortJa};
+            ansage->setAccessibleName(QString());
             bool gezeigt = false;
             dateien_.Schliesse();
             Sobald(
@@ -435,6 +438,10 @@ private slots:
                 QDir(Routen() + QStringLiteral("/unter")).entryList(QDir::Files | QDir::Hidden),
                 QStringList({QStringLiteral("gross.rte")}));
             QVERIFY(f.findChild<QProgressDialog*>() == nullptr);
+            // Told once the window is active again, as a window manager makes it.
+            f.activateWindow();
+            QTRY_COMPARE(ansage->accessibleName(), Texte::Abgebrochen);
+            QCOMPARE(meldungen_.meldungen.size(), 1u);
         }
     }
 

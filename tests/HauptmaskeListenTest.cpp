@@ -4,6 +4,7 @@
 #include "QtHilfen.h"
 
 #include <QDragEnterEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
@@ -146,6 +147,28 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(Zeilen(f_->File1).contains(QStringLiteral("neu.rte")), Geduld);
         QVERIFY(Zeilen(f_->File2).contains(QStringLiteral("neu.rte")));
         QCOMPARE(meldungen_.meldungen.size(), 0);
+    }
+
+    // A drive chosen with the keyboard in Drive1: the lists follow it, the focus stays in the
+    // drive list, and a notice names the new drive as the list's label does.
+    void laufwerkswechselWirdAngesagt() {
+        auto* ansage = Kind<QWidget>("Ansage");
+        QVERIFY(ansage != nullptr);
+        f_->Drive1->setFocus();
+        QVERIFY(f_->Drive1->hasFocus());
+        QCoreApplication::processEvents();
+        ansage->setAccessibleName(QString());
+
+        QTest::keyClick(f_->Drive1, Qt::Key_Down);
+        const QString b = Pfad(QStringLiteral("B"));
+        QCOMPARE(f_->Dir1->path(), b);
+        QCOMPARE(f_->File1->path(), b);
+        QCOMPARE(f_->Dir2->path(), b);
+        QVERIFY(f_->Drive1->hasFocus());
+        QTRY_COMPARE(ansage->accessibleName(),
+                     QStringLiteral("Laufwerk der Eingabedatei: %1.").arg(b));
+        QCOMPARE(Kind<QLabel>("Drive1Name")->text(),
+                 QStringLiteral("Laufwerk der Eingabedatei: %1").arg(b));
     }
 
     // F5 reads the lists of both sides at once, wherever the focus is, and keeps the selection.

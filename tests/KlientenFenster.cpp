@@ -18,6 +18,7 @@
 #include "Zeigeschwelle.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -209,9 +210,16 @@ protected:
     }
 };
 
-// What the checks wait for, each told once when it changes: the paths, the progress dialog,
-// the message boxes shown (several in the order of their texts, joined by " | "), and those
-// of them that take keys, drawn on an X display (by their titles).
+// The entry of a drive list as a screen reader hears it: its readable name, or its mount point.
+QString Gehoert(const QComboBox* liste, int eintrag) {
+    const QString gehoert = liste->itemData(eintrag, Qt::AccessibleTextRole).toString();
+    return gehoert.isEmpty() ? liste->itemText(eintrag) : gehoert;
+}
+
+// What the checks wait for, each told once when it changes: the paths, the files File1 lists
+// (joined by " | "), the drive each drive list shows, the progress dialog, the message boxes
+// shown (several in the order of their texts, joined by " | "), and those of them that take
+// keys, drawn on an X display (by their titles).
 class Beobachter final : public QObject {
 public:
     explicit Beobachter(Hauptmaske& fenster) : fenster_(fenster) {
@@ -223,6 +231,14 @@ private:
     void Schaue() {
         Melde(QStringLiteral("Eingabe"), fenster_.lbeingabedatei->caption(), eingabe_);
         Melde(QStringLiteral("Ausgabe"), fenster_.lbausgabepfad->caption(), ausgabe_);
+        QStringList dateien;
+        for (int zeile = 0; zeile < fenster_.File1->model()->rowCount(); ++zeile)
+            dateien << fenster_.File1->model()->index(zeile, 0).data().toString();
+        Melde(QStringLiteral("Dateien"), dateien.join(QStringLiteral(" | ")), dateien_);
+        Melde(QStringLiteral("Laufwerk1"),
+              Gehoert(fenster_.Drive1, fenster_.Drive1->currentIndex()), laufwerk1_);
+        Melde(QStringLiteral("Laufwerk2"),
+              Gehoert(fenster_.Drive2, fenster_.Drive2->currentIndex()), laufwerk2_);
         const auto* dialog = fenster_.findChild<QProgressDialog*>();
         Melde(QStringLiteral("Fortschritt"),
               dialog != nullptr && dialog->isVisible() ? QStringLiteral("sichtbar")
@@ -255,6 +271,7 @@ private:
 
     Hauptmaske& fenster_;
     QTimer uhr_;
+    QString dateien_ = QStringLiteral("?"), laufwerk1_, laufwerk2_;
     QString eingabe_, ausgabe_, fortschritt_ = QStringLiteral("weg"),
                                 box_ = QStringLiteral("keine"), nehmend_ = QStringLiteral("keine");
 };
@@ -325,9 +342,12 @@ int main(int argc, char* argv[]) {
     Sage(QStringLiteral("Ende: %1 %2").arg(endeKnopf.x()).arg(endeKnopf.y()));
     const QPoint konvertiere = f.Command2->mapToGlobal(f.Command2->rect().center());
     Sage(QStringLiteral("Konvertiere: %1 %2").arg(konvertiere.x()).arg(konvertiere.y()));
-    // The drive as a screen reader hears it: its readable name, or its mount point.
-    const QString gehoert = f.Drive1->currentData(Qt::AccessibleTextRole).toString();
-    Sage(QStringLiteral("Laufwerk: ") + (gehoert.isEmpty() ? f.Drive1->currentText() : gehoert));
+    Sage(QStringLiteral("Laufwerk: ") + Gehoert(f.Drive1, f.Drive1->currentIndex()));
+    // Every drive the lists offer, in their order.
+    QStringList laufwerke;
+    for (int eintrag = 0; eintrag < f.Drive1->count(); ++eintrag)
+        laufwerke << Gehoert(f.Drive1, eintrag);
+    Sage(QStringLiteral("Laufwerke: ") + laufwerke.join(QStringLiteral(" | ")));
     Beobachter beobachter(f);
     Sage(QStringLiteral("bereit"));
     return QApplication::exec();

@@ -41,7 +41,7 @@ bool WarteAufZurueckgelassene() {
 }
 
 // The drive stops answering after the last piece was written, while the output is made
-// ready to be put in place: "Abbrechen" then leaves the run behind without a message, and
+// ready to be put in place: "Abbrechen" then leaves the run behind without a box, and
 // when the drive answers again the run puts nothing in place: a file at the output stays
 // as it was (replaced by a rename or rewritten in place), a new one does not appear, and
 // nothing is left beside it.
@@ -77,6 +77,7 @@ TEST_F(Ersetzen, AbgebrochenerLaufSetztNachDemStillstandNichtsAn) {
         }
         meldungen.meldungen.clear();
         meldungen.antworten = {AntwortJa};
+        fenster.ansagen.clear();
         Stillstand stillstand;
         const eingriff::Ende ende;
         eingriff::Halte(fall.haelt, 1, [&] { stillstand.Warte(); });
@@ -88,6 +89,9 @@ TEST_F(Ersetzen, AbgebrochenerLaufSetztNachDemStillstandNichtsAn) {
         EXPECT_TRUE(stillstand.Erreicht());
         EXPECT_FALSE(ZurueckgelasseneKonvertierung().isEmpty()) << "der Lauf hing nicht";
         EXPECT_EQ(meldungen.meldungen.size(), fall.alt ? 1u : 0u) << "nur die Frage";
+        // Told without a box, as any cancel is.
+        EXPECT_EQ(fenster.ansagen,
+                  QStringList{fall.alt ? Texte::Abgebrochen : Texte::AbgebrochenOhneAusgabe});
         stillstand.Gib();
         ASSERT_TRUE(WarteAufZurueckgelassene());
         eingriff::halt = nullptr;

@@ -37,6 +37,7 @@ protected:
         EXPECT_EQ(meldungen.meldungen[0].stil, StilOK);
         EXPECT_EQ(meldungen.meldungen[0].titel, titel);
         EXPECT_EQ(fenster.aktualisiert, 0);
+        EXPECT_EQ(fenster.ansagen, QStringList());
     }
 
     void ErwarteBeendet() {
@@ -46,8 +47,49 @@ protected:
         EXPECT_EQ(meldungen.meldungen[0].titel, Texte::TitelEnde);
         EXPECT_EQ(fenster.aktualisiert, 1);
         EXPECT_EQ(fenster.meldungenVorAktualisierung, 0u);
+        EXPECT_EQ(fenster.ansagen, QStringList());
     }
 };
+
+// "Abbrechen" during the conversion: no box, a notice that says whether a file stood at the
+// output, that file as it was, and nothing written beside it.
+TEST_F(Lauf, AbbruchWirdOhneMeldungAngesagt) {
+    struct Fall {
+        const char* was;
+        bool ausgabeDa; // a file stands at the output; the question is answered "Ja"
+        QString ansage;
+    };
+    const Fall faelle[] = {
+        {"ueber-alter", true, Texte::Abgebrochen},
+        {"neu", false, Texte::AbgebrochenOhneAusgabe},
+    };
+    const QString ein = Pfad(QStringLiteral("ein.rte"));
+    SchreibeDatei(ein, Routendatei(3 << 20)); // read in many pieces, each reported
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(fall.was);
+        const QString aus = Pfad(QString::fromLatin1(fall.was) + QStringLiteral(".rte"));
+        if (fall.ausgabeDa)
+            SchreibeDatei(aus, "alter Inhalt");
+        meldungen.meldungen.clear();
+        meldungen.antworten = {AntwortJa};
+        fenster.ansagen.clear();
+        Zwischendurch anzeige;
+        anzeige.abbrechen = true;
+        Starte(ein, aus, &anzeige);
+        EXPECT_EQ(fenster.ansagen, QStringList{fall.ansage});
+        EXPECT_EQ(fenster.aktualisiert, 0);
+        if (fall.ausgabeDa) {
+            ASSERT_EQ(meldungen.meldungen.size(), 1u) << "nur die Frage";
+            EXPECT_EQ(meldungen.meldungen[0].prompt, Texte::Existiert);
+            EXPECT_EQ(Lies(aus), "alter Inhalt");
+        } else {
+            EXPECT_TRUE(meldungen.meldungen.empty());
+        }
+    }
+    EXPECT_EQ(Eintraege(),
+              (QStringList{QStringLiteral("ein.rte"), QStringLiteral("ueber-alter.rte")}));
+    EXPECT_EQ(meldungen.unerwartet, 0);
+}
 
 TEST_F(Lauf, KonvertiertReferenzdateienByteFuerByte) {
     for (const char* name : {"kelro5-cp1252", "kelro5-utf8"}) {

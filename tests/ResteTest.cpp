@@ -78,6 +78,7 @@ TEST_F(Reste, NichtEntfernbareDateiWirdGenannt) {
         }
         meldungen.meldungen.clear();
         meldungen.antworten = {AntwortJa};
+        fenster.ansagen.clear();
         Zwischendurch anzeige;
         anzeige.abbrechen = fall.abbrechen;
         {
@@ -92,6 +93,8 @@ TEST_F(Reste, NichtEntfernbareDateiWirdGenannt) {
         neben.removeAll(QStringLiteral("zweiter.rte"));
         const QStringList texte = Meldetexte();
         const QString zuletzt = texte.value(texte.size() - 1);
+        // The box names what stays; nothing is told besides it.
+        EXPECT_EQ(fenster.ansagen, QStringList());
         switch (fall.rest) {
         case Rest::Nichts:
             EXPECT_EQ(neben, QStringList());

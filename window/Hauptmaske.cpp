@@ -14,6 +14,7 @@
 #include "Vorleser.h"
 #include "Warteschleife.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -515,6 +516,7 @@ void Hauptmaske::Drive1_Change() {
         Drive1->zeigeLaufwerkVon(Dir1->path());
         return;
     }
+    SageLaufwerk(Drive1);
     if (!Dir2->setPath(Drive1->drive()))
         return;
     Dir2->refresh();
@@ -551,8 +553,19 @@ void Hauptmaske::file1_dblclick() {
 }
 
 void Hauptmaske::Drive2_Change() {
-    if (!Dir2->setPath(Drive2->drive()))
+    if (!Dir2->setPath(Drive2->drive())) {
         Drive2->zeigeLaufwerkVon(Dir2->path());
+        return;
+    }
+    SageLaufwerk(Drive2);
+}
+
+void Hauptmaske::SageLaufwerk(const Laufwerksliste* liste) {
+    // A screen reader cannot read a drop-down list's new entry through Qt's bridge, and the
+    // lists that followed the drive do not speak, as they do not have the focus. An entry
+    // chosen in the open list is heard there, and again when the focus comes back.
+    if (liste->hasFocus() && !liste->view()->isVisible())
+        ansage_->SageZuerst(Vorlesetext(liste) + QLatin1Char('.'));
 }
 
 void Hauptmaske::Dir2_Change() {
@@ -617,7 +630,8 @@ QString Hauptmaske::Ausgabepfad() const {
 }
 
 void Hauptmaske::Ansagen(const QString& text) {
-    ansage_->Sage(text);
+    // The run's dialog has just closed: the focus comes back to the window first.
+    ansage_->SageImFenster(text);
 }
 
 void Hauptmaske::AktualisiereAusgabeseite() {

@@ -114,6 +114,9 @@ private:
     // A directory shown changed: the lists are read again once the window is free for it.
     void FolgeAenderung();
 
+    // The drive the user chose in `liste` (which has the focus), told to screen readers first.
+    void SageLaufwerk(const Laufwerksliste* liste);
+
     QString Eingabepfad() const override;
     QString Ausgabepfad() const override;
     void AktualisiereAusgabeseite() override;

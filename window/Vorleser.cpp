@@ -8,8 +8,10 @@
 #include <QFrame>
 #include <QLabel>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -77,16 +79,18 @@ void BenenneFuerVorleser(QComboBox* liste, const QString& name) {
     // A screen reader that comes to the list reads its label, and cannot read the text it
     // shows through Qt's bridge (that has no selection for a combo box's entries): so the
     // label says the drive too, as it is when the focus comes.
-    const auto bezeichne = [beschriftung, liste, name] {
-        // The entry as a screen reader hears it in the list: a drive's readable name.
-        const QString gehoert = liste->currentData(Qt::AccessibleTextRole).toString();
-        const QString eintrag = gehoert.isEmpty() ? liste->currentText() : gehoert;
-        beschriftung->setText(eintrag.isEmpty() ? name
-                                                : QStringLiteral("%1: %2").arg(name, eintrag));
-    };
+    const auto bezeichne = [beschriftung, liste] { beschriftung->setText(Vorlesetext(liste)); };
     bezeichne();
     QObject::connect(liste, &QComboBox::currentTextChanged, beschriftung, bezeichne);
     liste->installEventFilter(new BeiFokus(beschriftung, bezeichne));
+}
+
+QString Vorlesetext(const QComboBox* liste) {
+    // The entry as a screen reader hears it in the list: a drive's readable name.
+    const QString gehoert = liste->currentData(Qt::AccessibleTextRole).toString();
+    const QString eintrag = gehoert.isEmpty() ? liste->currentText() : gehoert;
+    const QString name = liste->accessibleName();
+    return eintrag.isEmpty() ? name : QStringLiteral("%1: %2").arg(name, eintrag);
 }
 
 Ansage::Ansage(QWidget* eltern) : QWidget(eltern) {
@@ -98,8 +102,46 @@ Ansage::Ansage(QWidget* eltern) : QWidget(eltern) {
 }
 
 void Ansage::Sage(const QString& text) {
+    ausstehend_.append(text);
+    Vormerken();
+}
+
+void Ansage::SageZuerst(const QString& text) {
+    ausstehend_.prepend(text);
+    Vormerken();
+}
+
+void Ansage::SageImFenster(const QString& text) {
+    imFenster_ = true;
+    Sage(text);
+}
+
+void Ansage::Vormerken() {
+    if (!std::exchange(vorgemerkt_, true))
+        QTimer::singleShot(0, this, &Ansage::Sprich);
+}
+
+void Ansage::Sprich() {
+    vorgemerkt_ = false;
+    if (ausstehend_.isEmpty())
+        return;
+    if (imFenster_ && !window()->isActiveWindow()) {
+        // Once the window is active again, and its focus has been told.
+        window()->installEventFilter(this);
+        return;
+    }
+    imFenster_ = false;
     // Hidden and shown again, so that the same text twice is spoken twice.
     hide();
-    setAccessibleName(text);
+    setAccessibleName(ausstehend_.join(QLatin1Char(' ')));
+    ausstehend_.clear();
     show();
+}
+
+bool Ansage::eventFilter(QObject* objekt, QEvent* ereignis) {
+    if (objekt == window() && ereignis->type() == QEvent::WindowActivate) {
+        window()->removeEventFilter(this);
+        Vormerken();
+    }
+    return QWidget::eventFilter(objekt, ereignis);
 }

@@ -81,6 +81,17 @@ bool Dateiliste::event(QEvent* ereignis) {
     return MitFokusrahmen(this, ereignis, QListView::event(ereignis));
 }
 
+void Dateiliste::currentChanged(const QModelIndex& aktuell, const QModelIndex& vorher) {
+    // Qt's list view tells screen readers that its new current entry has the focus, also when
+    // the list only follows another control (a directory chosen elsewhere): a screen
+    // reader then takes the focus to be here. Only a list that has the focus says so; the
+    // others move their focus frame in silence, and tell the entry when the focus comes.
+    if (hasFocus())
+        QListView::currentChanged(aktuell, vorher);
+    else
+        QAbstractItemView::currentChanged(aktuell, vorher); // past the list view's focus event
+}
+
 bool Dateiliste::waehle(const QString& name, bool dazu) {
     // Rows show a name as Anzeigeform makes it; of those that look alike, the one whose name
     // it is.

@@ -53,6 +53,7 @@ protected:
     bool event(QEvent* ereignis) override;
     void keyPressEvent(QKeyEvent* ereignis) override;
     void mouseDoubleClickEvent(QMouseEvent* ereignis) override;
+    void currentChanged(const QModelIndex& aktuell, const QModelIndex& vorher) override;
 
 private:
     // Reads and shows `pfad`; false if that failed (reported), with the reason in `ursache`.

@@ -143,6 +143,17 @@ bool Verzeichnisliste::event(QEvent* ereignis) {
     return MitFokusrahmen(this, ereignis, QListWidget::event(ereignis));
 }
 
+void Verzeichnisliste::currentChanged(const QModelIndex& aktuell, const QModelIndex& vorher) {
+    // Qt's list view tells screen readers that its new current entry has the focus, also when
+    // the list only follows another control (a drive or directory chosen elsewhere): a screen
+    // reader then takes the focus to be here. Only a list that has the focus says so; the
+    // others move their focus frame in silence, and tell the entry when the focus comes.
+    if (hasFocus())
+        QListWidget::currentChanged(aktuell, vorher);
+    else
+        QAbstractItemView::currentChanged(aktuell, vorher); // past the list view's focus event
+}
+
 void Verzeichnisliste::keyPressEvent(QKeyEvent* ereignis) {
     if (IstEnter(ereignis) && currentItem() != nullptr) {
         oeffne(currentItem());

@@ -37,6 +37,7 @@ signals:
 protected:
     bool event(QEvent* ereignis) override;
     void keyPressEvent(QKeyEvent* ereignis) override;
+    void currentChanged(const QModelIndex& aktuell, const QModelIndex& vorher) override;
 
 private:
     void oeffne(QListWidgetItem* eintrag);
