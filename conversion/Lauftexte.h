@@ -17,7 +17,7 @@ inline const QString TitelExistiert = QStringLiteral("Zieldatei existiert");
 inline const QString Existiert = QStringLiteral("Ausgabedatei existiert bereits. Überschreiben?");
 inline const QString TitelEnde = QStringLiteral("Ende Konvertierung");
 inline const QString Beendet = QStringLiteral("Konvertierung beendet");
-// A run the user cancelled, over a file that stood at the output, and where none stood.
+// A cancelled run, spoken without a box: a file stood at the output, or none did.
 inline const QString Abgebrochen =
     QStringLiteral("Konvertierung abgebrochen. Die Ausgabedatei ist unverändert.");
 inline const QString AbgebrochenOhneAusgabe =
@@ -30,11 +30,6 @@ inline const QString KeineEingabe =
 inline const QString KeineAusgabe =
     QStringLiteral("Es ist kein Ausgabepfad gewählt.\n\nBitte wählen Sie das Ausgabeverzeichnis "
                    "und die Eingabedatei aus.");
-// A cancelled run, spoken without a box: a file stood at the output, or none did.
-inline const QString Abgebrochen =
-    QStringLiteral("Konvertierung abgebrochen. Die Ausgabedatei ist unverändert.");
-inline const QString AbgebrochenOhneAusgabe =
-    QStringLiteral("Konvertierung abgebrochen. Es wurde keine Ausgabedatei geschrieben.");
 // Several outputs of one run that exist already.
 inline const QString TitelExistieren = QStringLiteral("Zieldateien existieren");
 } // namespace Texte
