@@ -81,9 +81,9 @@ private slots:
         QCOMPARE(f_->lbeingabedatei->caption(), QStringLiteral("2 Dateien: x.rte, z.rte"));
         QCOMPARE(f_->lbausgabepfad->caption(), QStringLiteral("Ausgabeverzeichnis: ") + Routen());
         QVERIFY(f_->Dir2->isEnabled());
-        QCOMPARE(Ansage(), QStringLiteral("Eingabedatei: 2 Dateien: x.rte, z.rte. Ausgabepfad: "
-                                          "Ausgabeverzeichnis: %1.")
-                               .arg(Routen()));
+        QTRY_COMPARE(Ansage(), QStringLiteral("Eingabedatei: 2 Dateien: x.rte, z.rte. Ausgabepfad: "
+                                              "Ausgabeverzeichnis: %1.")
+                                   .arg(Routen()));
 
         // Shift+click from x.rte: the three of them.
         QVERIFY(Klick(f_->File1, QStringLiteral("x.rte")));
@@ -104,11 +104,12 @@ private slots:
                                                                          "z.rte"));
         }
 
+        QCoreApplication::processEvents(); // the notices of the steps so far are told
         QVERIFY(Doppelklick(f_->Dir2, QStringLiteral("unter")));
         QCOMPARE(f_->lbausgabepfad->caption(),
                  QStringLiteral("Ausgabeverzeichnis: ") + Routen() + QStringLiteral("/unter"));
-        QCOMPARE(Ansage(),
-                 QStringLiteral("Ausgabepfad: Ausgabeverzeichnis: %1/unter.").arg(Routen()));
+        QTRY_COMPARE(Ansage(),
+                     QStringLiteral("Ausgabepfad: Ausgabeverzeichnis: %1/unter.").arg(Routen()));
         QCOMPARE(f_->lbeingabedatei->caption(), QStringLiteral("3 Dateien: x.rte, y.RTE, z.rte"));
 
         QTest::mouseClick(f_->Command2, Qt::LeftButton);
@@ -165,6 +166,7 @@ private slots:
             QVERIFY2(f_->lbeingabedatei->caption() == fall.eingabe, fall.name);
         }
         // One file chosen: "Konvertiere" converts that one as always.
+        QCoreApplication::processEvents(); // the notices of the steps so far are told
         QVERIFY(Doppelklick(f_->Dir2, QStringLiteral("unter")));
         QCOMPARE(f_->lbausgabepfad->caption(), Routen() + QStringLiteral("/unter/y.RTE"));
         QTest::mouseClick(f_->Command2, Qt::LeftButton);
@@ -214,9 +216,11 @@ private slots:
         QCOMPARE(Lies(Routen() + QStringLiteral("/unter/a.rte")), QByteArray("alt"));
         QCOMPARE(QDir(Routen() + QStringLiteral("/unter")).entryList(QDir::Files | QDir::Hidden),
                  QStringList({QStringLiteral("a.rte")}));
-        QCOMPARE(f.findChild<QWidget*>(QStringLiteral("Ansage"))->accessibleName(),
-                 QStringLiteral("Konvertierung abgebrochen. 0 von 2 Dateien wurden konvertiert. "
-                                "Die Ausgabedatei „a.rte“ ist unverändert."));
+        // Told once the window is active again, as a window manager makes it.
+        f.activateWindow();
+        QTRY_COMPARE(f.findChild<QWidget*>(QStringLiteral("Ansage"))->accessibleName(),
+                     QStringLiteral("Konvertierung abgebrochen. 0 von 2 Dateien wurden "
+                                    "konvertiert. Die Ausgabedatei „a.rte“ ist unverändert."));
         QVERIFY(f.findChild<QProgressDialog*>() == nullptr);
     }
 
