@@ -23,7 +23,9 @@ if shutil.which("orca") is None:
     sys.exit(1)
 
 arbeit = os.environ["KONV_ARBEIT"]
-SATZ = re.compile(r" - SPEECH OUTPUT: '(.*)' ?\{'established'")
+SATZ = re.compile(r" - SPEECH OUTPUT: '(.*)' ?\{'established'", re.S)
+SATZ_ANFANG = re.compile(r" - SPEECH OUTPUT: '")
+SATZ_ENDE = re.compile(r"' ?\{'established'")
 # Each value event of a progress bar that reaches Orca, with the bar's name.
 WERT = re.compile(r"EVENT MANAGER: object:property-change:accessible-value for "
                   r"\[progress bar \| ([^\]]*)\]")
@@ -37,6 +39,7 @@ def lies_protokoll(herr, kopie):
     a terminal, which Orca writes line by line (a file it would write in blocks, some lines
     only at its end)."""
     rest = b""
+    angefangen = None  # the lines so far of a sentence of several lines
     while True:
         try:
             stueck = os.read(herr, 65536)
@@ -48,6 +51,16 @@ def lies_protokoll(herr, kopie):
         *zeilen, rest = (rest + stueck).split(b"\n")
         for zeile in zeilen:
             text = zeile.decode("utf-8", "replace").rstrip("\r")
+            # A sentence of several lines goes on, indented, until the line that closes it.
+            if angefangen is not None:
+                angefangen.append(text.strip())
+                if not SATZ_ENDE.search(text):
+                    continue
+                text = " - SPEECH OUTPUT: '" + "\n".join(angefangen)
+                angefangen = None
+            elif SATZ_ANFANG.search(text) and not SATZ.search(text):
+                angefangen = [SATZ_ANFANG.split(text, 1)[1]]
+                continue
             with sperre:
                 if treffer := SATZ.search(text):
                     saetze.append(treffer.group(1))
@@ -201,6 +214,55 @@ def abbruch():
         fenster.beende()
 
 
+
+def mehrere():
+    """Three route files chosen together with Ctrl+A and Return in File1: Orca says the files
+    and the output directory, the one question for the output that exists, and the closing box
+    that counts them; each output is its file's conversion."""
+    verzeichnis = arbeitsverzeichnis("mehrere")
+    unter = os.path.join(verzeichnis, "unter")
+    os.mkdir(unter)
+    for name in ("a.rte", "b.rte", "c.rte"):
+        route(os.path.join(verzeichnis, name))
+    with open(os.path.join(unter, "b.rte"), "wb") as datei:
+        datei.write(b"alt\r\n")
+    fenster = Programm("Mehrere", [fenster_programm, verzeichnis])
+    try:
+        fenster.warte("bereit")
+        stelle = anfang = len(gesagt())
+        fokus_auf(TITEL)
+        stelle = sagt(stelle, "Verzeichnis der Eingabedatei", "mehrere")
+        xdotool("key", "Tab")
+        stelle = sagt(stelle, "Routendateien")
+        xdotool("key", "ctrl+a")
+        xdotool("key", "Return")
+        stelle = sagt(stelle, "Eingabedatei: 3 Dateien: a.rte, b.rte, c.rte. Ausgabepfad: "
+                      f"Ausgabeverzeichnis: {verzeichnis}.")
+        xdotool("key", "Tab", "Tab", "Tab", "Tab")
+        stelle = sagt(stelle, "Ausgabeverzeichnis", "mehrere")
+        xdotool("key", "Down")
+        stelle = sagt(stelle, "unter")
+        xdotool("key", "Return")
+        stelle = sagt(stelle, f"Ausgabepfad: Ausgabeverzeichnis: {unter}.")
+        xdotool("key", "shift+Tab", "shift+Tab")
+        stelle = sagt(stelle, "Konvertiere")
+        marke = fenster.marke()
+        xdotool("key", "Return")
+        stelle = sagt(stelle, "1 Ausgabedatei existiert bereits: „b.rte“. Überschreiben?")
+        fenster.warte("Tasten: Zieldatei existiert", ab=marke)
+        xdotool("key", "j")
+        stelle = sagt(stelle, "Konvertierung beendet. 3 Dateien wurden konvertiert.", sekunden=20)
+        print(f"Mehrere: Orca sagte {gesagt()[anfang:stelle]!r}")
+        for name in ("a.rte", "b.rte", "c.rte"):
+            with open(os.path.join(unter, name), "rb") as datei:
+                pruefe(datei.read().startswith(b"[|][0][10]|||"), f"mehrere: {name} konvertiert")
+        marke = fenster.marke()
+        xdotool("key", "Return")
+        fenster.warte("Meldung: keine", ab=marke)
+    finally:
+        fenster.beende()
+
+
 routen = arbeitsverzeichnis("routen")
 os.mkdir(os.path.join(routen, "unter"))
 # A drive of its own beside "/", so that the drive lists have a second entry on any machine;
@@ -302,6 +364,7 @@ try:
     fenster = None
 
     abbruch()
+    mehrere()
 except Abbruch as abbruch:
     pruefe(False, str(abbruch))
 finally:
