@@ -12,9 +12,11 @@
 
 #include <QAccessible>
 #include <QCollator>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -569,6 +571,33 @@ private slots:
         QCOMPARE(Antwort(*frage), AntwortJa);
         qobject_cast<QPushButton*>(frage->escapeButton())->click();
         QCOMPARE(Antwort(*frage), AntwortNein);
+    }
+
+    // A box with a long text, as the question about many outputs that exist: it fits the
+    // screen, its buttons within reach of the mouse.
+    void langeMeldungPasstAufDenBildschirm() {
+        QStringList namen;
+        for (int i = 0; i < 1000; ++i)
+            namen << QStringLiteral("„route-%1.rte“").arg(i, 4, 10, QLatin1Char('0'));
+        const auto box = BaueMeldung(QStringLiteral("1000 Ausgabedateien existieren bereits: %1. "
+                                                    "Überschreiben?")
+                                         .arg(namen.join(QStringLiteral(", "))),
+                                     StilJaNein, QStringLiteral("Zieldateien existieren"), nullptr);
+        box->show();
+        QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+        const QRect platz = box->screen()->availableGeometry();
+        QVERIFY2(platz.contains(box->frameGeometry()),
+                 qPrintable(QStringLiteral("%1x%2 auf %3x%4")
+                                .arg(box->frameGeometry().width())
+                                .arg(box->frameGeometry().height())
+                                .arg(platz.width())
+                                .arg(platz.height())));
+        for (QAbstractButton* knopf : box->buttons())
+            QVERIFY(platz.contains(QRect(knopf->mapToGlobal(QPoint(0, 0)), knopf->size())));
+        // All of the text is still there, to be scrolled to.
+        const auto* text = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(text != nullptr);
+        QVERIFY(text->text().endsWith(QStringLiteral("„route-0999.rte“. Überschreiben?")));
     }
 
     void beschriftungLiestGenauZurueck() {

@@ -7,10 +7,15 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QSpacerItem>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -24,6 +29,36 @@ void MachePlatzFuerTitel(QMessageBox& box, const QString& titel) {
     const int breite = QFontMetrics(box.font()).horizontalAdvance(titel) + TitelleistenRand;
     gitter->addItem(new QSpacerItem(breite, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
                     gitter->rowCount(), 0, 1, gitter->columnCount());
+}
+
+// A text taller than half the screen scrolls in a pane of that height, so that the box and its
+// buttons stay on the screen; a shorter one is shown as it is.
+void MacheTextRollbar(QMessageBox& box, const QWidget* eltern) {
+    auto* gitter = qobject_cast<QGridLayout*>(box.layout());
+    auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    const QScreen* schirm = eltern != nullptr ? eltern->screen() : QGuiApplication::primaryScreen();
+    if (gitter == nullptr || text == nullptr || schirm == nullptr)
+        return;
+    const QRect platz = schirm->availableGeometry();
+    const int hoehe = platz.height() / 2;
+    // As wide as the box lets a text grow before it is wrapped.
+    const int breite = std::clamp(platz.width() - 480, 300, 1000);
+    if (QFontMetrics(text->font())
+            .boundingRect(QRect(0, 0, breite, 0), Qt::TextWordWrap, text->text())
+            .height() <= hoehe)
+        return;
+    int zeile = 0, spalte = 0, zeilen = 0, spalten = 0;
+    gitter->getItemPosition(gitter->indexOf(text), &zeile, &spalte, &zeilen, &spalten);
+    gitter->removeWidget(text);
+    text->setWordWrap(true);
+    auto* rolle = new QScrollArea(&box);
+    rolle->setObjectName(QStringLiteral("Meldungstext"));
+    rolle->setFrameShape(QFrame::NoFrame);
+    rolle->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rolle->setWidgetResizable(true);
+    rolle->setWidget(text);
+    rolle->setFixedSize(breite, hoehe);
+    gitter->addWidget(rolle, zeile, spalte, zeilen, spalten);
 }
 
 // The window a box without a parent of its own opens over: the active one, else the
@@ -46,6 +81,7 @@ std::unique_ptr<QMessageBox> BaueMeldung(const QString& prompt, int stil, const 
     box->setWindowModality(Qt::ApplicationModal);
     box->setTextFormat(Qt::PlainText);
     MachePlatzFuerTitel(*box, titel);
+    MacheTextRollbar(*box, eltern);
     if (stil == StilJaNein || stil == StilJaNeinVorgabeNein) {
         // With access keys, as Qt's own German texts have them: J and N answer without Alt.
         QPushButton* ja = box->addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
