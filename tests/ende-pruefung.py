@@ -12,8 +12,8 @@ import subprocess
 import sys
 import time
 
-from klienten import (Abbruch, Programm, arbeitsverzeichnis, ende, fokus_auf, pruefe, route,
-                      warte_bis, xdotool)
+from klienten import (Abbruch, Programm, arbeitsverzeichnis, ende, fokus_auf,
+                      konvertiere_nach_unter, pruefe, route, warte_bis, xdotool)
 
 fenster_programm, haltestelle, eingabe, umgewandelt = sys.argv[1:5]
 TITEL = "Konvertierung Routen Kelro5 --> Kelro6"
@@ -64,11 +64,8 @@ def ende_bei(aufruf):
         fokus_auf(TITEL)
         # As in the check of Escape: the input chosen, "unter" (the drive) opened as the output
         # directory, Konvertiere pressed and the question answered "Ja".
-        xdotool("key", "Tab", "Home", "Return")
-        fenster.warte("Eingabe: " + os.path.join(routen, "gross.rte"))
-        xdotool("key", "Tab", "Tab", "Tab", "Tab", "Down", "Return")
-        fenster.warte("Ausgabe: " + os.path.join(unter, "gross.rte"))
-        xdotool("key", "shift+Tab", "shift+Tab", "Return")
+        konvertiere_nach_unter(fenster, os.path.join(routen, "gross.rte"),
+                               os.path.join(unter, "gross.rte"))
         fenster.warte("Meldung: Zieldatei existiert")
         fenster.warte("Tasten: Zieldatei existiert")  # drawn: it takes keys
         marke = fenster.marke()

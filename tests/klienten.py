@@ -108,6 +108,17 @@ def fokus_auf(titel):
     return fenster
 
 
+def konvertiere_nach_unter(fenster, eingabe, ausgabe):
+    """From Dir1 with the focus, by keys alone: to File1, its first file (`eingabe`) chosen; to
+    Dir2 (past Ende, Konvertiere and Drive1), "unter" opened (`ausgabe` the output path shown);
+    back past Drive1 to Konvertiere, pressed."""
+    xdotool("key", "Tab", "Home", "Return")
+    fenster.warte("Eingabe: " + eingabe)
+    xdotool("key", "Tab", "Tab", "Tab", "Tab", "Down", "Return")
+    fenster.warte("Ausgabe: " + ausgabe)
+    xdotool("key", "shift+Tab", "shift+Tab", "Return")
+
+
 def arbeitsverzeichnis(name):
     pfad = os.path.join(os.environ["KONV_ARBEIT"], name)
     os.makedirs(pfad)

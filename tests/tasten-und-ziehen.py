@@ -9,8 +9,8 @@ import os
 import shutil
 import sys
 
-from klienten import (Abbruch, Programm, arbeitsverzeichnis, ende, fokus_auf, pruefe, route,
-                      xdotool)
+from klienten import (Abbruch, Programm, arbeitsverzeichnis, ende, fokus_auf,
+                      konvertiere_nach_unter, pruefe, route, xdotool)
 
 fenster_programm, quelle_programm, testdaten = sys.argv[1], sys.argv[2], sys.argv[3]
 TITEL = "Konvertierung Routen Kelro5 --> Kelro6"
@@ -28,13 +28,7 @@ def escape_bricht_ab():
     try:
         fenster.warte("bereit")
         fokus_auf(TITEL)
-        # Dir1 has the focus: to File1, its first file chosen; to Dir2 (past Ende, Konvertiere
-        # and Drive1), "unter" opened; back past Drive1 to Konvertiere, pressed.
-        xdotool("key", "Tab", "Home", "Return")
-        fenster.warte("Eingabe: " + os.path.join(routen, "gross.rte"))
-        xdotool("key", "Tab", "Tab", "Tab", "Tab", "Down", "Return")
-        fenster.warte("Ausgabe: " + alt)
-        xdotool("key", "shift+Tab", "shift+Tab", "Return")
+        konvertiere_nach_unter(fenster, os.path.join(routen, "gross.rte"), alt)
         fenster.warte("Meldung: Zieldatei existiert")
         # A box takes keys once it is drawn: one pressed before would be dropped.
         fenster.warte("Tasten: Zieldatei existiert")
@@ -123,9 +117,7 @@ def ziehen_von_ueberall():
     fenster = Programm("Fenster", [fenster_programm, routen])
     try:
         fenster.warte("bereit")
-        x, y, breite, hoehe = map(int, fenster.warte("Fenster:").split()[1:])
-        eingabe = tuple(map(int, fenster.warte("Eingabeseite:").split()[1:]))
-        ausgabe = tuple(map(int, fenster.warte("Ausgabeseite:").split()[1:]))
+        (x, y, breite, hoehe), eingabe, ausgabe = orte(fenster)
         oben = (x + 40, y - 80)  # the drag source's window above the window
         unten = (x + 40, y + hoehe + 20)  # and below it
         # Where the source stands, what it drags, where the pointer comes in and where it is
@@ -166,9 +158,7 @@ def mehrere_ziehen():
     fenster = Programm("Fenster", [fenster_programm, routen])
     try:
         fenster.warte("bereit")
-        x, y, breite, hoehe = map(int, fenster.warte("Fenster:").split()[1:])
-        eingabe = tuple(map(int, fenster.warte("Eingabeseite:").split()[1:]))
-        ausgabe = tuple(map(int, fenster.warte("Ausgabeseite:").split()[1:]))
+        (x, y, breite, hoehe), eingabe, ausgabe = orte(fenster)
         knopf = fenster.warte("Konvertiere:").split()[1:]
         unten = (x + 40, y + hoehe + 20)
         ziehe("Drei Routendateien auf die Eingabeseite", unten,
@@ -202,6 +192,15 @@ def mehrere_ziehen():
         pruefe(False, f"mehrere: {abbruch}")
     finally:
         fenster.beende()
+
+
+def orte(fenster):
+    """Where the window stands (x, y, width, height) and the middles of its input and output
+    sides, on the screen, as it reports them."""
+    rahmen = tuple(map(int, fenster.warte("Fenster:").split()[1:]))
+    eingabe = tuple(map(int, fenster.warte("Eingabeseite:").split()[1:]))
+    ausgabe = tuple(map(int, fenster.warte("Ausgabeseite:").split()[1:]))
+    return rahmen, eingabe, ausgabe
 
 
 def ziehe(name, stelle, pfad, eintritt, ablage, erwartet, fenster):

@@ -8,8 +8,8 @@ import os
 import subprocess
 import sys
 
-from klienten import (Abbruch, Programm, arbeitsverzeichnis, ende, fokus_auf, pruefe, route,
-                      warte_bis, xdotool)
+from klienten import (Abbruch, Programm, arbeitsverzeichnis, ende, fokus_auf,
+                      konvertiere_nach_unter, pruefe, route, warte_bis, xdotool)
 
 fenster_programm = sys.argv[1]
 TITEL = "Konvertierung Routen Kelro5 --> Kelro6"
@@ -45,13 +45,7 @@ def fall(nummer, name, titel, vorher, nachher, erwartet, taste):
     try:
         fenster.warte("bereit")
         fokus_auf(TITEL)
-        # Dir1 has the focus: to File1, its file chosen; to Dir2 (past Ende, Konvertiere and
-        # Drive1), "unter" opened; back past Drive1 to Konvertiere, pressed.
-        xdotool("key", "Tab", "Home", "Return")
-        fenster.warte("Eingabe: " + os.path.join(routen, "route.rte"))
-        xdotool("key", "Tab", "Tab", "Tab", "Tab", "Down", "Return")
-        fenster.warte("Ausgabe: " + ausgabe)
-        xdotool("key", "shift+Tab", "shift+Tab", "Return")
+        konvertiere_nach_unter(fenster, os.path.join(routen, "route.rte"), ausgabe)
         fenster.warte("Halt: " + titel, 20)
         # The box is on the screen, not yet drawn, and the window's thread does not answer.
         fokus_auf(titel)
