@@ -495,17 +495,16 @@ void Hauptmaske::Command1_Click() {
 }
 
 void Hauptmaske::Command2_Click() {
-    if (!stapel_.namen.isEmpty()) {
-        Fortschrittsdialog anzeige(this, QString(), dienste_.fortschrittNach,
-                                   [this] { warteschleife_->LaufAbgebrochen(); });
-        const Stapel stapel = stapel_;
+    // Several files name the file in hand as the run reaches it.
+    const Stapel stapel = stapel_;
+    const bool mehrere = !stapel.namen.isEmpty();
+    Fortschrittsdialog anzeige(
+        this, mehrere ? QString() : Anzeigeform(QFileInfo(Eingabepfad()).fileName()),
+        dienste_.fortschrittNach, [this] { warteschleife_->LaufAbgebrochen(); });
+    if (mehrere)
         FuehreStapellaufAus(stapel, *this, dienste_.meldungen, dienste_.dateien, &anzeige);
-        return;
-    }
-    Fortschrittsdialog anzeige(this, Anzeigeform(QFileInfo(Eingabepfad()).fileName()),
-                               dienste_.fortschrittNach,
-                               [this] { warteschleife_->LaufAbgebrochen(); });
-    FuehreKonvertierungAus(*this, dienste_.meldungen, dienste_.dateien, &anzeige);
+    else
+        FuehreKonvertierungAus(*this, dienste_.meldungen, dienste_.dateien, &anzeige);
 }
 
 // A step that fails has been reported by its list; the handler stops there.
